@@ -1,0 +1,51 @@
+# Shared per-target settings: warnings, sanitizers, symbol visibility, test registration.
+
+set(KEYLOOM_SANITIZER "" CACHE STRING "Sanitizers for every target: empty, 'address' (address+undefined) or 'thread'")
+set_property(CACHE KEYLOOM_SANITIZER PROPERTY STRINGS "" address thread)
+
+function(keyloom_target_defaults target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /WX)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    endif()
+    if(KEYLOOM_SANITIZER STREQUAL "address")
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=undefined)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    elseif(KEYLOOM_SANITIZER STREQUAL "thread")
+        target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=thread)
+    elseif(NOT KEYLOOM_SANITIZER STREQUAL "")
+        message(FATAL_ERROR "KEYLOOM_SANITIZER must be empty, 'address' or 'thread'")
+    endif()
+endfunction()
+
+# A host-loaded plug-in: only the register export is visible.
+function(keyloom_plugin target)
+    keyloom_target_defaults(${target})
+    set_target_properties(${target} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        PREFIX "")
+endfunction()
+
+# keyloom_test(<name> LABELS <label...> SOURCES <src...> [LIBS <lib...>])
+# One GoogleTest program; every test case becomes a CTest test carrying the labels.
+function(keyloom_test name)
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    keyloom_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+    gtest_discover_tests(${name}
+        PROPERTIES LABELS "${ARG_LABELS}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# keyloom_benchmark(<name> SOURCES <src...> [LIBS <lib...>])
+function(keyloom_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    keyloom_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+endfunction()

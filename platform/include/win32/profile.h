@@ -1,0 +1,4 @@
+// INI file look-up.
+#pragma once
+
+#include "types.h"

@@ -1,0 +1,4 @@
+// Windows, window classes, icons and popup menus.
+#pragma once
+
+#include "types.h"

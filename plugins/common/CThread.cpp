@@ -1,0 +1,65 @@
+#include "CThread.h"
+
+#include <process.h>
+
+namespace {
+constexpr DWORD kStopWaitMs = 2000;
+constexpr DWORD kTerminatedExitCode = 254;
+}  // namespace
+
+CThread::CThread() : handle(nullptr), threadId(0), stopRequested(false) {}
+
+CThread::~CThread() {
+    if (handle != nullptr) {
+        CloseHandle(handle);
+    }
+}
+
+void CThread::OnStopRequest() {}
+
+bool CThread::Start() {
+    if (handle != nullptr) {
+        return true;
+    }
+    threadId = 0;
+    stopRequested = false;
+    HANDLE started = reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, 0, &CThread::ThreadEntry, this, 0, &threadId));
+    handle = started;
+    return started != nullptr;
+}
+
+unsigned __stdcall CThread::ThreadEntry(void* p) {
+    if (p == nullptr) {
+        return 0;
+    }
+    auto* self = static_cast<CThread*>(p);
+    const unsigned result = self->Run();
+    if (!self->stopRequested) {
+        // Ended by itself: nobody will wait for us, so the object must read as not running.
+        HANDLE own = self->handle.exchange(nullptr);
+        if (own != nullptr) {
+            CloseHandle(own);
+        }
+    }
+    return result;
+}
+
+bool CThread::Stop() {
+    if (handle == nullptr) {
+        return true;
+    }
+    stopRequested = true;
+    OnStopRequest();
+    HANDLE running = handle.exchange(nullptr);
+    if (running == nullptr) {
+        return true;  // the body ended by itself meanwhile and closed its handle
+    }
+    if (WaitForSingleObject(running, kStopWaitMs) == WAIT_OBJECT_0) {
+        CloseHandle(running);
+        return true;
+    }
+    const bool terminated = TerminateThread(running, kTerminatedExitCode) != FALSE;
+    CloseHandle(running);
+    return terminated;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: the plain build, then the sanitizer builds
+# (address+undefined for everything, thread for the threaded plug-ins).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+jobs=$(nproc)
+run_suite() {
+    local build=$1
+    shift
+    local ctest_args=()
+    while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do ctest_args+=("$1"); shift; done
+    [ "${1:-}" = "--" ] && shift
+    bash scripts/setup.sh "$build" "$@"
+    (cd "$build" && ctest --output-on-failure --parallel "$jobs" "${ctest_args[@]}")
+}
+
+failed=0
+echo "== Sanitizer build: address and undefined behaviour"
+run_suite build/asan -LE 'e2e' -- -DKEYLOOM_SANITIZER=address -DKEYLOOM_BUILD_BENCHMARKS=OFF || failed=1
+echo "== Sanitizer build: threads (threaded plug-ins)"
+run_suite build/tsan -L 'threads' -- -DKEYLOOM_SANITIZER=thread -DKEYLOOM_BUILD_BENCHMARKS=OFF -DKEYLOOM_BUILD_EDITOR=OFF || failed=1
+# The plain build last, so that its CTest summary closes the run.
+echo "== Plain build: every test"
+run_suite build/release || failed=1
+exit "$failed"
