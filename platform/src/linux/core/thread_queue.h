@@ -1,0 +1,28 @@
+// Internal: the per-thread message queues of this process, for the other areas of the
+// platform layer (windows, shell, hooks). Not part of the Win32 surface.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace platform::detail {
+
+// Creates the calling thread's queue if it has none (idempotent).
+void EnsureCurrentThreadQueue();
+
+// Appends msg to the queue of a thread of this process. False when that thread has no queue.
+bool PostToLocalThread(DWORD threadId, const MSG& msg);
+
+// Runs task on thread threadId inside its message pump (GetMessageW, PeekMessageW or
+// ServePendingHooks) and waits for it; runs it at once when threadId is the caller. False
+// when the thread has no queue or did not pump within timeoutMs (the task is then dropped
+// unrun).
+bool RunOnThread(DWORD threadId, const std::function<void()>& task, DWORD timeoutMs);
+
+// Defined by the window area: delivers a message that names a window to that window's
+// procedure (DispatchMessageW's work for msg.hwnd != null). Returns the procedure's result,
+// 0 for an unknown window.
+LRESULT DispatchToWindow(const MSG& msg);
+
+}  // namespace platform::detail
