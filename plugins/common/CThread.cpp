@@ -5,6 +5,8 @@
 namespace {
 constexpr DWORD kStopWaitMs = 2000;
 constexpr DWORD kTerminatedExitCode = 254;
+// Stands in the handle while _beginthreadex runs: a body may end before the handle exists.
+const HANDLE kStarting = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(1));
 }  // namespace
 
 CThread::CThread() : handle(nullptr), threadId(0), stopRequested(false) {}
@@ -23,10 +25,18 @@ bool CThread::Start() {
     }
     threadId = 0;
     stopRequested = false;
+    handle = kStarting;
     HANDLE started = reinterpret_cast<HANDLE>(
         _beginthreadex(nullptr, 0, &CThread::ThreadEntry, this, 0, &threadId));
-    handle = started;
-    return started != nullptr;
+    if (started == nullptr) {
+        handle = nullptr;
+        return false;
+    }
+    HANDLE expected = kStarting;
+    if (!handle.compare_exchange_strong(expected, started)) {
+        CloseHandle(started);  // the body has already ended by itself
+    }
+    return true;
 }
 
 unsigned __stdcall CThread::ThreadEntry(void* p) {
@@ -38,7 +48,7 @@ unsigned __stdcall CThread::ThreadEntry(void* p) {
     if (!self->stopRequested) {
         // Ended by itself: nobody will wait for us, so the object must read as not running.
         HANDLE own = self->handle.exchange(nullptr);
-        if (own != nullptr) {
+        if (own != nullptr && own != kStarting) {
             CloseHandle(own);
         }
     }

@@ -7,6 +7,7 @@
 #define WAIT_OBJECT_0 0u
 #define WAIT_TIMEOUT 258u
 #define WAIT_FAILED 0xFFFFFFFFu
+#define DUPLICATE_SAME_ACCESS 0x00000002u
 
 extern "C" {
 // Starts a thread at once (initflag 0; other flags are not supported). Returns a handle
@@ -22,6 +23,10 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 BOOL CloseHandle(HANDLE handle);
+// Only within this process: another handle to the same object.
+HANDLE GetCurrentProcess();
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target,
+                     DWORD desiredAccess, BOOL inheritHandle, DWORD options);
 DWORD GetCurrentThreadId();
 void Sleep(DWORD milliseconds);
 }

@@ -1,11 +1,12 @@
-// The user's roaming application-data folder: $XDG_DATA_HOME, else ~/.local/share on Linux.
+// Internal: the user's roaming application-data folder.
 #pragma once
 
 #include <string>
 
-namespace platform {
+namespace platform::detail {
 
-// Without a trailing separator; empty when neither variable gives a folder.
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share; read anew on every call.
+// Without a trailing separator; empty when neither gives a folder.
 std::wstring RoamingAppDataFolder();
 
-}  // namespace platform
+}  // namespace platform::detail
