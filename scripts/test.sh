@@ -20,7 +20,9 @@ failed=0
 echo "== Sanitizer build: address and undefined behaviour"
 run_suite build/asan -LE 'e2e' -- -DKEYLOOM_SANITIZER=address -DKEYLOOM_BUILD_BENCHMARKS=OFF || failed=1
 echo "== Sanitizer build: threads (threaded plug-ins)"
-run_suite build/tsan -L 'threads' -- -DKEYLOOM_SANITIZER=thread -DKEYLOOM_BUILD_BENCHMARKS=OFF -DKEYLOOM_BUILD_EDITOR=OFF || failed=1
+# The thread sanitizer cannot follow a thread that TerminateThread cancels while it unwinds,
+# so the termination tests run in the other two builds only.
+run_suite build/tsan -L 'threads' -E 'Terminat' -- -DKEYLOOM_SANITIZER=thread -DKEYLOOM_BUILD_BENCHMARKS=OFF -DKEYLOOM_BUILD_EDITOR=OFF || failed=1
 # The plain build last, so that its CTest summary closes the run.
 echo "== Plain build: every test"
 run_suite build/release || failed=1

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <memory>
@@ -24,7 +25,7 @@ class ThreadObject : public KernelObject {
 public:
     bool Wait(DWORD milliseconds) override {
         std::unique_lock<std::mutex> lock(mutex_);
-        return WaitFor(changed_, lock, milliseconds, [this] { return ended_; });
+        return WaitFor(changed_, lock, milliseconds, [this] { return ended_.load(); });
     }
 
     void Publish(pthread_t thread, DWORD id) {
@@ -44,25 +45,25 @@ public:
     void End(DWORD exitCode) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!ended_) {
-            exitCode_ = terminating_ ? terminationCode_ : exitCode;
+            exitCode_ = terminating_ ? terminationCode_.load() : exitCode;
             ended_ = true;
         }
         changed_.notify_all();
     }
 
     bool Terminate(DWORD exitCode) {
-        pthread_t thread;
         {
+            // Held across the cancel: the thread cannot pass End, and so cannot exit and
+            // leave a stale thread id, while we cancel it.
             std::lock_guard<std::mutex> lock(mutex_);
             if (ended_) {
                 return true;  // already gone: nothing to end
             }
+            if (pthread_cancel(thread_) != 0) {
+                return false;
+            }
             terminating_ = true;
             terminationCode_ = exitCode;
-            thread = thread_;
-        }
-        if (pthread_cancel(thread) != 0) {
-            return false;
         }
         // Let a thread that sits in a wait or sleep unwind, so its exit code reads as the
         // caller asked by the time TerminateThread returns.
@@ -72,7 +73,7 @@ public:
 
     bool ExitCode(DWORD* code) {
         std::lock_guard<std::mutex> lock(mutex_);
-        *code = ended_ ? exitCode_ : STILL_ACTIVE;
+        *code = ended_ ? exitCode_.load() : STILL_ACTIVE;
         return true;
     }
 
@@ -82,10 +83,12 @@ private:
     pthread_t thread_{};
     DWORD id_ = 0;
     bool started_ = false;
-    bool ended_ = false;
-    bool terminating_ = false;
-    DWORD terminationCode_ = 0;
-    DWORD exitCode_ = STILL_ACTIVE;
+    // Atomic besides the mutex: a cancelled thread reaches End while unwinding, where the
+    // thread sanitizer loses track of the mutex.
+    std::atomic<bool> ended_{false};
+    std::atomic<bool> terminating_{false};
+    std::atomic<DWORD> terminationCode_{0};
+    std::atomic<DWORD> exitCode_{STILL_ACTIVE};
 };
 
 struct StartBlock {
