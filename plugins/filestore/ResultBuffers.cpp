@@ -1,0 +1,10 @@
+#include "ResultBuffers.h"
+
+namespace filestore {
+
+ResultBuffers& SharedResultBuffers() {
+    static ResultBuffers buffers;
+    return buffers;
+}
+
+}  // namespace filestore

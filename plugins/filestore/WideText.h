@@ -1,0 +1,20 @@
+// Conversions of the interface's wide texts, independent of the process locale.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace filestore {
+
+// UTF-8 of a wide text (UTF-16 on Windows, UTF-32 on Linux); invalid units become U+FFFD.
+std::string WideToUtf8(std::wstring_view text);
+
+// The length in UTF-16 units, the unit of the store's path limits on every system.
+size_t Utf16Length(std::wstring_view text);
+
+// A filesystem path from a wide text, without depending on the C locale.
+std::filesystem::path WidePath(std::wstring_view text);
+
+}  // namespace filestore
