@@ -1,0 +1,141 @@
+#include "record_connection.h"
+
+#include <X11/Xproto.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace platform::x11 {
+namespace {
+
+std::unique_ptr<XConnection> OpenDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        return nullptr;
+    }
+    return XConnection::Open(name);
+}
+
+unsigned FindNumLockMask(Display* display) {
+    const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(display);
+    if (map == nullptr) {
+        return 0;
+    }
+    unsigned mask = 0;
+    for (int modifier = 0; modifier < 8 && numLock != 0; ++modifier) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            if (map->modifiermap[modifier * map->max_keypermod + i] == numLock) {
+                mask |= 1u << modifier;
+            }
+        }
+    }
+    XFreeModifiermap(map);
+    return mask;
+}
+
+}  // namespace
+
+std::unique_ptr<RecordConnection> RecordConnection::Open() {
+    std::unique_ptr<XConnection> control = OpenDisplay();
+    if (!control) {
+        return nullptr;
+    }
+    int major = 0;
+    int minor = 0;
+    if (!XRecordQueryVersion(control->get(), &major, &minor)) {
+        return nullptr;
+    }
+    std::unique_ptr<XConnection> data = OpenDisplay();
+    if (!data) {
+        return nullptr;
+    }
+
+    XRecordRange* range = XRecordAllocRange();
+    if (range == nullptr) {
+        return nullptr;
+    }
+    range->device_events.first = KeyPress;
+    range->device_events.last = ButtonRelease;
+    XRecordClientSpec clients = XRecordAllClients;
+    const XRecordContext context = XRecordCreateContext(control->get(), 0, &clients, 1, &range, 1);
+    XFree(range);
+    if (context == 0) {
+        return nullptr;
+    }
+    const unsigned numLockMask = FindNumLockMask(control->get());
+    // The data connection must not enable the context before the server has created it.
+    XSync(control->get(), False);
+
+    std::unique_ptr<RecordConnection> connection(
+        new RecordConnection(std::move(control), std::move(data), context, numLockMask));
+    if (connection->ServerGone() ||
+        !XRecordEnableContextAsync(connection->data_->get(), context, &RecordConnection::OnData,
+                                   reinterpret_cast<XPointer>(connection.get()))) {
+        return nullptr;
+    }
+    return connection;
+}
+
+RecordConnection::RecordConnection(std::unique_ptr<XConnection> control,
+                                   std::unique_ptr<XConnection> data, XRecordContext context,
+                                   unsigned numLockMask)
+    : control_(std::move(control)),
+      data_(std::move(data)),
+      context_(context),
+      numLockMask_(numLockMask) {}
+
+RecordConnection::~RecordConnection() {
+    if (!ServerGone()) {
+        // Disabling ends the data stream; closing the data connection then reads up to
+        // its end.
+        XRecordDisableContext(control_->get(), context_);
+        XRecordFreeContext(control_->get(), context_);
+        XSync(control_->get(), False);
+    }
+    data_.reset();
+    control_.reset();
+}
+
+int RecordConnection::DataDescriptor() const {
+    return ConnectionNumber(data_->get());
+}
+
+bool RecordConnection::Read(std::vector<RecordedEvent>& events) {
+    if (ServerGone()) {
+        return false;
+    }
+    sink_ = &events;
+    XRecordProcessReplies(data_->get());
+    sink_ = nullptr;
+    return !ServerGone();
+}
+
+bool RecordConnection::Flush() {
+    if (!ServerGone()) {
+        XSync(control_->get(), False);
+    }
+    return !ServerGone();
+}
+
+void RecordConnection::OnData(XPointer self, XRecordInterceptData* data) {
+    auto* connection = reinterpret_cast<RecordConnection*>(self);
+    if (data->category == XRecordFromServer && connection->sink_ != nullptr &&
+        data->data_len * 4 >= sizeof(xEvent)) {
+        const auto* event = reinterpret_cast<const xEvent*>(data->data);
+        const int type = event->u.u.type & 0x7F;
+        if (type >= KeyPress && type <= ButtonRelease) {
+            RecordedEvent recorded;
+            recorded.type = type;
+            recorded.detail = event->u.u.detail;
+            recorded.rootX = event->u.keyButtonPointer.rootX;
+            recorded.rootY = event->u.keyButtonPointer.rootY;
+            recorded.state = event->u.keyButtonPointer.state;
+            recorded.time = event->u.keyButtonPointer.time;
+            connection->sink_->push_back(recorded);
+        }
+    }
+    XRecordFreeData(data);
+}
+
+}  // namespace platform::x11
