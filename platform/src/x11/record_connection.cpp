@@ -3,10 +3,16 @@
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstdlib>
 
 namespace platform::x11 {
 namespace {
+
+// A server that has not started recording by then is taken as unable to.
+constexpr std::chrono::seconds kStartTimeout{5};
 
 std::unique_ptr<XConnection> OpenDisplay() {
     const char* name = std::getenv("DISPLAY");
@@ -71,10 +77,29 @@ std::unique_ptr<RecordConnection> RecordConnection::Open() {
         new RecordConnection(std::move(control), std::move(data), context, numLockMask));
     if (connection->ServerGone() ||
         !XRecordEnableContextAsync(connection->data_->get(), context, &RecordConnection::OnData,
-                                   reinterpret_cast<XPointer>(connection.get()))) {
+                                   reinterpret_cast<XPointer>(connection.get())) ||
+        !connection->WaitUntilRecording()) {
         return nullptr;
     }
     return connection;
+}
+
+// Events that reach the server before it has enabled the context are not recorded: the
+// source counts as started only once they will be.
+bool RecordConnection::WaitUntilRecording() {
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!recording_ && !ServerGone()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd data{DataDescriptor(), POLLIN, 0};
+        if (poll(&data, 1, static_cast<int>(left.count())) > 0) {
+            XRecordProcessReplies(data_->get());
+        }
+    }
+    return recording_;
 }
 
 RecordConnection::RecordConnection(std::unique_ptr<XConnection> control,
@@ -120,6 +145,9 @@ bool RecordConnection::Flush() {
 
 void RecordConnection::OnData(XPointer self, XRecordInterceptData* data) {
     auto* connection = reinterpret_cast<RecordConnection*>(self);
+    if (data->category == XRecordStartOfData) {
+        connection->recording_ = true;
+    }
     if (data->category == XRecordFromServer && connection->sink_ != nullptr &&
         data->data_len * 4 >= sizeof(xEvent)) {
         const auto* event = reinterpret_cast<const xEvent*>(data->data);

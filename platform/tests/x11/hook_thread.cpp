@@ -1,0 +1,89 @@
+#include "hook_thread.h"
+
+#include <atomic>
+
+namespace platform::testing {
+namespace {
+
+// Hook procedures take no context: they reach the recorder through this.
+std::atomic<HookThread*> current{nullptr};
+HHOOK keyboardHook = nullptr;
+HHOOK mouseHook = nullptr;
+
+}  // namespace
+
+HookThread::HookThread() {
+    current = this;
+    thread_ = std::thread([this] { Run(); });
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return ready_; });
+}
+
+HookThread::~HookThread() {
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+    current = nullptr;
+}
+
+void HookThread::Run() {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // creates the queue
+    keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardProc, nullptr, 0);
+    mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &MouseProc, nullptr, 0);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        threadId_ = GetCurrentThreadId();
+        installed_ = keyboardHook != nullptr && mouseHook != nullptr;
+        ready_ = true;
+    }
+    changed_.notify_all();
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&message);
+    }
+    UnhookWindowsHookEx(mouseHook);
+    UnhookWindowsHookEx(keyboardHook);
+}
+
+LRESULT CALLBACK HookThread::KeyboardProc(int code, WPARAM message, LPARAM event) {
+    if (code == HC_ACTION) {
+        SeenEvent seen;
+        seen.keyboard = true;
+        seen.message = message;
+        seen.key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(event);
+        current.load()->Record(seen);
+    }
+    return CallNextHookEx(keyboardHook, code, message, event);
+}
+
+LRESULT CALLBACK HookThread::MouseProc(int code, WPARAM message, LPARAM event) {
+    if (code == HC_ACTION) {
+        SeenEvent seen;
+        seen.message = message;
+        seen.mouse = *reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
+        current.load()->Record(seen);
+    }
+    return CallNextHookEx(mouseHook, code, message, event);
+}
+
+void HookThread::Record(const SeenEvent& seen) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen_.push_back(seen);
+    }
+    changed_.notify_all();
+}
+
+std::vector<SeenEvent> HookThread::WaitFor(
+    const std::function<bool(const std::vector<SeenEvent>&)>& done,
+    std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] { return done(seen_); });
+    return seen_;
+}
+
+void HookThread::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen_.clear();
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,54 @@
+// A thread that installs low-level keyboard and mouse hooks and pumps its queue, as the
+// editor and a hotkey host do, and keeps what its hooks saw.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform::testing {
+
+struct SeenEvent {
+    bool keyboard = false;
+    WPARAM message = 0;
+    KBDLLHOOKSTRUCT key{};
+    MSLLHOOKSTRUCT mouse{};
+};
+
+class HookThread {
+public:
+    HookThread();   // returns once both hooks are installed
+    ~HookThread();  // removes the hooks and ends the thread
+
+    HookThread(const HookThread&) = delete;
+    HookThread& operator=(const HookThread&) = delete;
+
+    bool Installed() const { return installed_; }
+
+    // Waits until the events seen so far satisfy done, or the time is up. Returns them.
+    std::vector<SeenEvent> WaitFor(const std::function<bool(const std::vector<SeenEvent>&)>& done,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    void Clear();
+
+private:
+    static LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM event);
+    static LRESULT CALLBACK MouseProc(int code, WPARAM message, LPARAM event);
+    void Record(const SeenEvent& seen);
+    void Run();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<SeenEvent> seen_;
+    bool ready_ = false;
+    bool installed_ = false;
+    DWORD threadId_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace platform::testing

@@ -1,0 +1,242 @@
+// The X11 source end to end: a private Xvfb, keys and clicks sent with XTest, and hooks
+// installed as the editor and the hotkey plug-in install them.
+#include "../../src/x11/record_source.h"
+#include "hook_thread.h"
+#include "xtest_sender.h"
+#include "xvfb_server.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace platform::testing {
+namespace {
+
+using Events = std::vector<SeenEvent>;
+
+size_t OpenDescriptorCount() {
+    size_t count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder) != nullptr) {
+            ++count;
+        }
+        closedir(folder);
+    }
+    return count;
+}
+
+class X11InputSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string whyNot;
+        server_ = XvfbServer::Start(whyNot);
+        if (!server_) {
+            GTEST_SKIP() << whyNot;
+        }
+        setenv("DISPLAY", server_->Name().c_str(), 1);
+        sender_ = XTestSender::Open(server_->Name());
+        ASSERT_NE(sender_, nullptr);
+    }
+
+    void TearDown() override { unsetenv("DISPLAY"); }
+
+    void Key(unsigned evdev, bool down) { sender_->Key(evdev, down); }
+    void Button(unsigned button, bool down) { sender_->Button(button, down); }
+    void MoveTo(int x, int y) { sender_->MoveTo(x, y); }
+
+    std::unique_ptr<XvfbServer> server_;
+    std::unique_ptr<XTestSender> sender_;
+};
+
+bool HasKeyEvents(const Events& events, size_t count) {
+    size_t keys = 0;
+    for (const SeenEvent& event : events) {
+        keys += event.keyboard ? 1 : 0;
+    }
+    return keys >= count;
+}
+
+TEST_F(X11InputSource, KeysReachTheHookWithCodeScanFlagsAndMessage) {
+    const struct {
+        const char* name;
+        unsigned evdev;
+        DWORD vk;
+        DWORD scan;
+        bool extended;
+    } keys[] = {
+        {"A", 30, 'A', 0x1E, false},
+        {"Right Ctrl", 97, 0xA3, 0x1D, true},
+        {"Left Shift", 42, 0xA0, 0x2A, false},
+        {"Right Shift", 54, 0xA1, 0x36, false},
+        {"Num Enter", 96, 0x0D, 0x1C, true},
+        {"Enter", 28, 0x0D, 0x1C, false},
+        {"Num /", 98, 0x6F, 0x35, true},
+        {"Up", 103, 0x26, 0x48, true},
+        {"Delete", 111, 0x2E, 0x53, true},
+        {"Left Win", 125, 0x5B, 0x5B, true},
+        {"Print Screen", 99, 0x2C, 0x37, true},
+        {"Pause", 119, 0x13, 0x45, false},
+        {"F12", 88, 0x7B, 0x58, false},
+        {"\\", 43, 0xDC, 0x2B, false},
+    };
+    HookThread hooks;
+    ASSERT_TRUE(hooks.Installed());
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        hooks.Clear();
+        Key(key.evdev, true);
+        Key(key.evdev, false);
+        const Events seen = hooks.WaitFor([](const Events& e) { return HasKeyEvents(e, 2); });
+        ASSERT_EQ(seen.size(), 2u);
+        const DWORD extended = key.extended ? LLKHF_EXTENDED : 0u;
+        EXPECT_EQ(seen[0].message, WM_KEYDOWN);
+        EXPECT_EQ(seen[0].key.vkCode, key.vk);
+        EXPECT_EQ(seen[0].key.scanCode, key.scan);
+        EXPECT_EQ(seen[0].key.flags, extended);
+        EXPECT_EQ(seen[1].message, WM_KEYUP);
+        EXPECT_EQ(seen[1].key.vkCode, key.vk);
+        EXPECT_EQ(seen[1].key.scanCode, key.scan);
+        EXPECT_EQ(seen[1].key.flags, extended | LLKHF_UP);
+    }
+}
+
+TEST_F(X11InputSource, KeysWhileAltIsHeldAreSystemKeys) {
+    constexpr unsigned kLeftAlt = 56;
+    constexpr unsigned kTab = 15;
+    HookThread hooks;
+    Key(kLeftAlt, true);
+    Key(kTab, true);
+    Key(kTab, false);
+    Key(kLeftAlt, false);
+    const Events seen = hooks.WaitFor([](const Events& e) { return HasKeyEvents(e, 4); });
+    ASSERT_EQ(seen.size(), 4u);
+    const struct {
+        WPARAM message;
+        DWORD vk;
+        DWORD flags;
+    } expected[] = {{WM_SYSKEYDOWN, 0xA4, LLKHF_ALTDOWN},
+                    {WM_SYSKEYDOWN, 0x09, LLKHF_ALTDOWN},
+                    {WM_SYSKEYUP, 0x09, LLKHF_ALTDOWN | LLKHF_UP},
+                    {WM_KEYUP, 0xA4, LLKHF_UP}};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].message, expected[i].message);
+        EXPECT_EQ(seen[i].key.vkCode, expected[i].vk);
+        EXPECT_EQ(seen[i].key.flags, expected[i].flags);
+    }
+}
+
+TEST_F(X11InputSource, HeldKeyRepeatsAsKeyDowns) {
+    constexpr unsigned kB = 48;
+    HookThread hooks;
+    Key(kB, true);
+    // Nothing else happens on this server while the key is held: the repeats must arrive
+    // on their own.
+    const Events held = hooks.WaitFor([](const Events& e) { return HasKeyEvents(e, 3); });
+    Key(kB, false);
+    const Events seen =
+        hooks.WaitFor([](const Events& e) { return !e.empty() && e.back().message == WM_KEYUP; });
+    ASSERT_GE(held.size(), 3u) << "no auto-repeat arrived while the key was held";
+    ASSERT_GE(seen.size(), 4u);
+    for (size_t i = 0; i + 1 < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].message, WM_KEYDOWN);
+        EXPECT_EQ(seen[i].key.vkCode, DWORD{'B'});
+        EXPECT_EQ(seen[i].key.scanCode, 0x30u);
+    }
+    EXPECT_EQ(seen.back().message, WM_KEYUP);
+    EXPECT_EQ(seen.back().key.vkCode, DWORD{'B'});
+}
+
+TEST_F(X11InputSource, ButtonsAndWheelReachTheMouseHookWithThePointer) {
+    HookThread hooks;
+    MoveTo(321, 123);
+    const struct {
+        unsigned button;
+        bool down;
+        WPARAM message;
+        DWORD mouseData;
+    } clicks[] = {
+        {1, true, WM_LBUTTONDOWN, 0},          {1, false, WM_LBUTTONUP, 0},
+        {3, true, WM_RBUTTONDOWN, 0},          {3, false, WM_RBUTTONUP, 0},
+        {2, true, WM_MBUTTONDOWN, 0},          {2, false, WM_MBUTTONUP, 0},
+        {4, true, WM_MOUSEWHEEL, 0x00780000u}, {5, true, WM_MOUSEWHEEL, 0xFF880000u},
+    };
+    for (const auto& click : clicks) {
+        Button(click.button, click.down);
+        if (click.button >= 4) {
+            Button(click.button, false);  // a wheel notch is a press and a release
+        }
+    }
+    const size_t count = std::size(clicks);
+    const Events seen = hooks.WaitFor([count](const Events& e) { return e.size() >= count; });
+    ASSERT_EQ(seen.size(), count);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(seen[i].keyboard);
+        EXPECT_EQ(seen[i].message, clicks[i].message);
+        EXPECT_EQ(seen[i].mouse.mouseData, clicks[i].mouseData);
+        EXPECT_EQ(seen[i].mouse.pt.x, 321);
+        EXPECT_EQ(seen[i].mouse.pt.y, 123);
+    }
+}
+
+TEST_F(X11InputSource, HooksAddedAgainAfterRemovalStillSeeInput) {
+    constexpr unsigned kC = 46;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        HookThread hooks;
+        Key(kC, true);
+        Key(kC, false);
+        const Events seen = hooks.WaitFor([](const Events& e) { return HasKeyEvents(e, 2); });
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].key.vkCode, DWORD{'C'});
+    }
+}
+
+TEST_F(X11InputSource, StartAndStopLeaveNoDescriptorOrThreadBehind) {
+    // The first start loads what Xlib keeps for the process.
+    x11::RecordSource::Start().reset();
+    const size_t before = OpenDescriptorCount();
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        std::unique_ptr<x11::RecordSource> source = x11::RecordSource::Start();
+        ASSERT_NE(source, nullptr);
+        EXPECT_TRUE(source->Running());
+    }
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+TEST_F(X11InputSource, ServerThatGoesAwayEndsTheSourceQuietly) {
+    std::unique_ptr<x11::RecordSource> source = x11::RecordSource::Start();
+    ASSERT_NE(source, nullptr);
+    server_->Kill();
+    for (int i = 0; i < 1000 && source->Running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(source->Running());
+    source.reset();
+    // With the server gone, hooks install and remove without a source.
+    HookThread hooks;
+    EXPECT_TRUE(hooks.Installed());
+}
+
+TEST(X11InputSourceWithoutServer, NoDisplayGivesNoSource) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string restore = saved != nullptr ? saved : "";
+    unsetenv("DISPLAY");
+    EXPECT_EQ(x11::RecordSource::Start(), nullptr);
+    // A display nobody serves.
+    setenv("DISPLAY", ":65000", 1);
+    EXPECT_EQ(x11::RecordSource::Start(), nullptr);
+    if (saved != nullptr) {
+        setenv("DISPLAY", restore.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+}
+
+}  // namespace
+}  // namespace platform::testing
