@@ -1,0 +1,72 @@
+#include "MacroFolder.h"
+
+#include <windows.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <utility>
+
+#include "MacroFileFormat.h"
+
+QString MacroFolder::locate() {
+    std::array<wchar_t, MAX_PATH + 1> appData{};
+    if (!SHGetSpecialFolderPathW(nullptr, appData.data(), CSIDL_APPDATA, FALSE) ||
+        appData[0] == L'\0') {
+        return QString();
+    }
+    const QString root = QString::fromWCharArray(appData.data());
+    return QDir::toNativeSeparators(root + QStringLiteral("/ZNS-V40/UserData/0/zns/"));
+}
+
+MacroFolder::MacroFolder(QString path) : folderPath(std::move(path)) {}
+
+MacroScriptList MacroFolder::loadAll() const {
+    MacroScriptList scripts;
+    if (!isKnown()) {
+        return scripts;
+    }
+    const QDir folder(folderPath);
+    const QStringList entries =
+        folder.entryList({QStringLiteral("*.zns")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                         QDir::Name | QDir::IgnoreCase);
+    for (const QString& entry : entries) {
+        const QString filePath = folderPath + entry;
+        if (QFileInfo(filePath).isDir()) {
+            continue;
+        }
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        scripts.append(MacroFileFormat::parse(file.readAll(), entry));
+    }
+    return scripts;
+}
+
+bool MacroFolder::write(const QString& fileName, const MacroScript& script) const {
+    if (!isKnown()) {
+        return false;
+    }
+    QSaveFile file(folderPath + fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QByteArray content = MacroFileFormat::serialize(script);
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool MacroFolder::rename(const QString& fileName, const QString& newFileName) const {
+    return isKnown() && QFile::rename(folderPath + fileName, folderPath + newFileName);
+}
+
+bool MacroFolder::remove(const QString& fileName) const {
+    return isKnown() && QFile::remove(folderPath + fileName);
+}

@@ -1,0 +1,35 @@
+// The folder of macro files, "ZNS-V40/UserData/0/zns/" below the roaming application-data
+// folder. The editor reads and writes it directly and never creates it.
+#pragma once
+
+#include <QString>
+
+#include "MacroScript.h"
+
+class MacroFolder {
+public:
+    // The full path of the macro folder, ending with a separator; empty when the system
+    // names no application-data folder.
+    static QString locate();
+
+    explicit MacroFolder(QString path);
+
+    const QString& path() const { return folderPath; }
+
+    // Every "*.zns" entry (letter case ignored, hidden entries left out), sorted by name
+    // ignoring letter case. Entries that cannot be opened as files are skipped.
+    MacroScriptList loadAll() const;
+
+    // Replaces the file atomically: a failed write leaves the old file as it was.
+    bool write(const QString& fileName, const MacroScript& script) const;
+
+    // Results for the caller's information; the editor goes on either way.
+    bool rename(const QString& fileName, const QString& newFileName) const;
+    bool remove(const QString& fileName) const;
+
+private:
+    // An empty path would make every file name relative to the working directory.
+    bool isKnown() const { return !folderPath.isEmpty(); }
+
+    QString folderPath;
+};

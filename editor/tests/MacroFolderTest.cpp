@@ -1,0 +1,108 @@
+// The macro folder below a temporary data folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "MacroFileFormat.h"
+#include "MacroFolder.h"
+
+namespace {
+
+class MacroFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dataHome.isValid());
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        folderPath = dataHome.path() + QStringLiteral("/ZNS-V40/UserData/0/zns/");
+    }
+
+    void makeFolder() { ASSERT_TRUE(QDir().mkpath(folderPath)); }
+
+    void writeFile(const QString& name, const QByteArray& content) {
+        QFile file(folderPath + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray readFile(const QString& name) {
+        QFile file(folderPath + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dataHome;
+    QString folderPath;
+};
+
+TEST_F(MacroFolderTest, LivesBelowTheDataFolderAndIsNeverCreated) {
+    EXPECT_EQ(MacroFolder::locate(), folderPath);
+    const MacroFolder folder(MacroFolder::locate());
+    EXPECT_TRUE(folder.loadAll().isEmpty());
+    MacroScript script;
+    script.name = QStringLiteral("Macro1");
+    EXPECT_FALSE(folder.write(QStringLiteral("Macro1.zns"), script));
+    EXPECT_FALSE(QDir(dataHome.path() + QStringLiteral("/ZNS-V40")).exists());
+}
+
+TEST_F(MacroFolderTest, ListsZnsEntriesByNameIgnoringCase) {
+    makeFolder();
+    const QByteArray body("[General]\r\n\r\n[Script]\r\n");
+    for (const char* name : {"b.zns", "A.ZNS", "c.Zns", "notes.txt", ".hidden.zns", "zns"}) {
+        writeFile(QString::fromLatin1(name), body);
+    }
+    ASSERT_TRUE(QDir().mkpath(folderPath + QStringLiteral("folder.zns")));
+
+    const MacroScriptList scripts = MacroFolder(folderPath).loadAll();
+    QStringList files;
+    QStringList names;
+    for (const MacroScript& script : scripts) {
+        files << script.fileName;
+        names << script.name;
+    }
+    EXPECT_EQ(files, (QStringList{"A.ZNS", "b.zns", "c.Zns"}));
+    EXPECT_EQ(names, (QStringList{"A", "b", "c"}));
+}
+
+TEST_F(MacroFolderTest, WritesTheWholeFileAndLeavesNoTemporaryFiles) {
+    makeFolder();
+    writeFile(QStringLiteral("m.zns"), QByteArray(4096, 'x'));
+    MacroScript script;
+    script.name = QStringLiteral("m");
+    script.repeats = QStringLiteral("1");
+    ASSERT_TRUE(MacroFolder(folderPath).write(QStringLiteral("m.zns"), script));
+    EXPECT_EQ(readFile(QStringLiteral("m.zns")), MacroFileFormat::serialize(script));
+    EXPECT_EQ(QDir(folderPath).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("m.zns")});
+}
+
+TEST_F(MacroFolderTest, RenameNeverReplacesAnotherFile) {
+    makeFolder();
+    writeFile(QStringLiteral("a.zns"), "first");
+    writeFile(QStringLiteral("b.zns"), "second");
+    const MacroFolder folder(folderPath);
+    EXPECT_FALSE(folder.rename(QStringLiteral("a.zns"), QStringLiteral("b.zns")));
+    EXPECT_EQ(readFile(QStringLiteral("b.zns")), QByteArray("second"));
+    EXPECT_TRUE(folder.rename(QStringLiteral("a.zns"), QStringLiteral("c.zns")));
+    EXPECT_EQ(readFile(QStringLiteral("c.zns")), QByteArray("first"));
+    EXPECT_TRUE(folder.remove(QStringLiteral("c.zns")));
+    EXPECT_FALSE(QFile::exists(folderPath + QStringLiteral("c.zns")));
+}
+
+TEST_F(MacroFolderTest, AnUnknownFolderNeverFallsBackToTheWorkingDirectory) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dataHome.path()));
+    QFile oldFile(dataHome.path() + QStringLiteral("/old.zns"));
+    ASSERT_TRUE(oldFile.open(QIODevice::WriteOnly));
+    oldFile.close();
+    const MacroFolder folder{QString()};
+    MacroScript script;
+    EXPECT_FALSE(folder.write(QStringLiteral("m.zns"), script));
+    EXPECT_TRUE(folder.loadAll().isEmpty());
+    EXPECT_FALSE(folder.remove(QStringLiteral("old.zns")));
+    EXPECT_FALSE(QFile::exists(dataHome.path() + QStringLiteral("/m.zns")));
+    EXPECT_TRUE(QFile::exists(dataHome.path() + QStringLiteral("/old.zns")));
+    QDir::setCurrent(previous);
+}
+
+}  // namespace
