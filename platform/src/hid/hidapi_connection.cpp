@@ -1,0 +1,131 @@
+#include "hidapi_connection.h"
+
+#include <hidapi.h>
+
+#include <cstring>
+#include <string>
+
+namespace platform::hid {
+namespace {
+
+// How long the reader waits for the device before it looks at the cancel flag again;
+// bounds how long Close takes.
+constexpr int kReadPollMs = 50;
+
+// hidapi takes paths as UTF-8.
+std::string ToUtf8(const std::wstring& text) {
+    std::string out;
+    for (wchar_t wide : text) {
+        const auto c = static_cast<char32_t>(wide);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// hid_init is not safe to race; every open goes through here first.
+bool EnsureHidapi() {
+    static const bool initialised = hid_init() == 0;
+    return initialised;
+}
+
+void CopyAttributes(const hid_device_info& info,
+                    CHIDComm::_HID_ATTRIBUTES_CAPABILITES* attributes) {
+    attributes->vendorId = info.vendor_id;
+    attributes->productId = info.product_id;
+    attributes->versionNumber = info.release_number;
+    attributes->usagePage = info.usage_page;
+    attributes->usage = info.usage;
+}
+
+}  // namespace
+
+std::unique_ptr<HidapiConnection> HidapiConnection::Open(const std::wstring& path) {
+    if (path.empty() || !EnsureHidapi()) {
+        return nullptr;
+    }
+    hid_device* device = hid_open_path(ToUtf8(path).c_str());
+    if (device == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<HidapiConnection>(new HidapiConnection(device));
+}
+
+bool HidapiConnection::QueryAttributes(const std::wstring& path,
+                                       CHIDComm::_HID_ATTRIBUTES_CAPABILITES* attributes) {
+    if (path.empty() || !EnsureHidapi()) {
+        return false;
+    }
+    const std::string wanted = ToUtf8(path);
+    hid_device_info* all = hid_enumerate(0, 0);
+    bool found = false;
+    for (const hid_device_info* info = all; info != nullptr && !found; info = info->next) {
+        if (info->path != nullptr && wanted == info->path) {
+            CopyAttributes(*info, attributes);
+            found = true;
+        }
+    }
+    hid_free_enumeration(all);
+    return found;
+}
+
+HidapiConnection::HidapiConnection(hid_device* device) : device_(device) {}
+
+HidapiConnection::~HidapiConnection() {
+    hid_close(device_);
+}
+
+bool HidapiConnection::Write(const unsigned char* report, std::size_t length,
+                             unsigned long /*timeoutMs*/) {
+    // hidraw writes go straight to the interrupt endpoint and block in the kernel; hidapi
+    // offers no time-out for them.
+    std::lock_guard<std::mutex> turn(hostCalls_);
+    return hid_write(device_, report, length) == static_cast<int>(length);
+}
+
+long HidapiConnection::ReadInputReport(unsigned char* buffer, std::size_t capacity) {
+    while (!cancelled_.load()) {
+        const int length = hid_read_timeout(device_, buffer, capacity, kReadPollMs);
+        if (length < 0) {
+            return -1;  // the device is gone
+        }
+        if (length > 0) {
+            return length;
+        }
+    }
+    return -1;
+}
+
+void HidapiConnection::CancelRead() {
+    cancelled_.store(true);
+}
+
+long HidapiConnection::RequestInputReport(unsigned char* buffer, std::size_t capacity) {
+    std::lock_guard<std::mutex> turn(hostCalls_);
+    return hid_get_input_report(device_, buffer, capacity);
+}
+
+bool HidapiConnection::Attributes(CHIDComm::_HID_ATTRIBUTES_CAPABILITES* attributes) {
+    std::lock_guard<std::mutex> turn(hostCalls_);
+    const hid_device_info* info = hid_get_device_info(device_);
+    if (info == nullptr) {
+        return false;
+    }
+    CopyAttributes(*info, attributes);
+    return true;
+}
+
+}  // namespace platform::hid

@@ -1,0 +1,167 @@
+#include "Rx4820Firmware.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace rx4820sim {
+namespace {
+
+using namespace rx4820;
+
+constexpr uint8_t kAccepted = 1;
+constexpr uint8_t kRefused = 0;
+
+Report ReplyTo(uint8_t code) {
+    Report reply{};
+    reply[0] = kReportId;
+    reply[1] = code;
+    return reply;
+}
+
+}  // namespace
+
+Rx4820Firmware::Rx4820Firmware(const Description& description)
+    : description_(description),
+      keyBlock_(description.keyBlock),
+      settingsBlock_(description.settingsBlock),
+      currentProfile_(description.currentProfile),
+      profileSettings_(description.profileSettings) {}
+
+std::optional<Report> Rx4820Firmware::Handle(const Report& command, std::string* violation) {
+    switch (command[1]) {
+        case code::kBlockErase:
+            return Erase(command);
+        case code::kBlockWrite:
+            return WriteChunk(command);
+        case code::kBlockRead:
+            return ReadChunk(command);
+        case code::kStatus:
+            return Status(command);
+        case code::kSetLevels:
+            return SetNibbles(command, false);
+        case code::kSetRates:
+            return SetNibbles(command, true);
+        case code::kModelId: {
+            Report reply = ReplyTo(code::kModelId);
+            std::copy(description_.modelIdBytes.begin(), description_.modelIdBytes.end(),
+                      reply.begin() + 2);
+            reply[6] = description_.firmwareVersion;
+            return reply;
+        }
+        case code::kUniqueId: {
+            Report reply = ReplyTo(code::kUniqueId);
+            std::copy(description_.uniqueId.begin(), description_.uniqueId.end(),
+                      reply.begin() + 2);
+            return reply;
+        }
+        case code::kDirect:
+            return std::nullopt;
+        default:
+            *violation = "unknown command code " + std::to_string(command[1]);
+            return std::nullopt;
+    }
+}
+
+Report Rx4820Firmware::Erase(const Report& command) {
+    Report reply = ReplyTo(code::kBlockErase);
+    const uint8_t number = command[2];
+    const auto guard = EraseGuard(number);
+    rx4820::Block* block = MutableBlock(number);
+    const bool guarded = std::equal(guard.begin(), guard.end(), command.begin() + 3);
+    if (block == nullptr || !guarded) {
+        reply[2] = kRefused;
+        return reply;
+    }
+    block->fill(0xFF);
+    reply[2] = kAccepted;
+    return reply;
+}
+
+Report Rx4820Firmware::WriteChunk(const Report& command) {
+    Report reply = ReplyTo(code::kBlockWrite);
+    const uint8_t offset = command[2];
+    reply[3] = command[3];
+    rx4820::Block* block = MutableBlock(command[3] >> 4);
+    if (block == nullptr || (command[3] & 0x0F) != kChunkSize || offset % kChunkSize != 0) {
+        reply[2] = kRefused;
+        return reply;
+    }
+    // Flash: a write can only clear bits, which is why every block is erased first.
+    for (std::size_t i = 0; i < kChunkSize; ++i) {
+        (*block)[offset + i] &= command[4 + i];
+        reply[4 + i] = (*block)[offset + i];
+    }
+    reply[2] = kAccepted;
+    return reply;
+}
+
+Report Rx4820Firmware::ReadChunk(const Report& command) {
+    Report reply = ReplyTo(code::kBlockRead);
+    const uint8_t offset = command[2];
+    const rx4820::Block* block = Block(command[4]);
+    if (block == nullptr || command[3] != kChunkSize || offset + kChunkSize > kBlockSize) {
+        reply[2] = static_cast<uint8_t>(~offset);  // never confirms the offset asked for
+        return reply;
+    }
+    reply[2] = offset;
+    reply[3] = command[3];
+    std::copy_n(block->begin() + offset, kChunkSize, reply.begin() + 4);
+    return reply;
+}
+
+Report Rx4820Firmware::Status(const Report& command) {
+    if (command[2] == kSelectProfile && command[3] < kProfileCount) {
+        currentProfile_ = command[3];
+    }
+    if (command[7] == kModeOn || command[7] == kModeOff) {
+        modeOn_ = command[7] == kModeOn;
+    }
+    return StatusReport();
+}
+
+Report Rx4820Firmware::SetNibbles(const Report& command, bool high) {
+    Report reply = ReplyTo(command[1]);
+    reply[2] = command[2];
+    for (int p = 0; p < kProfileCount; ++p) {
+        uint8_t& setting = profileSettings_[p];
+        if (command[2] & (1u << p)) {
+            const uint8_t nibble = command[3 + p] & 0x0F;
+            setting = high ? static_cast<uint8_t>((setting & 0x0F) | (nibble << 4))
+                           : static_cast<uint8_t>((setting & 0xF0) | nibble);
+        }
+        reply[3 + p] = setting;
+    }
+    return reply;
+}
+
+Report Rx4820Firmware::StatusReport() const {
+    Report report = ReplyTo(code::kStatus);
+    const uint8_t setting = currentProfile_ < kProfileCount ? profileSettings_[currentProfile_] : 0;
+    report[4] = static_cast<uint8_t>((currentProfile_ << 4) | (setting >> 4));
+    report[5] = setting & 0x0F;
+    report[6] = modeOn_ ? kModeOn : kModeOff;
+    return report;
+}
+
+void Rx4820Firmware::SetStatus(uint8_t profile, uint8_t level, uint8_t rate) {
+    currentProfile_ = profile;
+    if (profile < kProfileCount) {
+        profileSettings_[profile] = static_cast<uint8_t>((rate << 4) | (level & 0x0F));
+    }
+}
+
+const rx4820::Block* Rx4820Firmware::Block(uint8_t number) const {
+    if (number == kKeyBlock) {
+        return &keyBlock_;
+    }
+    if (number == kSettingsBlock) {
+        return &settingsBlock_;
+    }
+    return nullptr;
+}
+
+rx4820::Block* Rx4820Firmware::MutableBlock(uint8_t number) {
+    return const_cast<rx4820::Block*>(std::as_const(*this).Block(number));
+}
+
+}  // namespace rx4820sim
