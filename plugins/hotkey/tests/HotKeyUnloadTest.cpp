@@ -1,0 +1,80 @@
+// Unloading the library takes its keyboard hook out of the process.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+
+#include "HostThread.h"
+#include "HotKeyLibrary.h"
+#include "platform/testing/input.h"
+
+namespace {
+
+constexpr uint32_t kAnyKey = 0x80000000u;
+constexpr DWORD kVkA = 0x41;
+
+[[noreturn]] void Finish(int code, const char* why) {
+    if (code != 0) {
+        std::fprintf(stderr, "%s\n", why);
+    }
+    _exit(code);
+}
+
+TEST(HotKeyUnloadTest, ReleasedLibraryUnloadsWithoutLeavingItsHook) {
+    HostThread host;
+    HotKeyLibrary library;
+    ASSERT_TRUE(library.IsLoaded()) << library.Error();
+    ZNHotKey* hotKey = library.Register();
+    ASSERT_NE(hotKey, nullptr);
+    host.Call([hotKey] { hotKey->AddHotKey(kAnyKey, nullptr); });
+    ASSERT_TRUE(platform::testing::InjectKey(kVkA, 0, false));
+    host.Call([hotKey] { hotKey->Release(); });
+    host.Call([&library] { library.Unload(); });
+
+    EXPECT_FALSE(HotKeyLibrary::IsMapped()) << "the library stayed in the process";
+    EXPECT_FALSE(platform::testing::InjectKey(kVkA, 0, true));
+}
+
+// The worker is parked in this callback for good, so no code of the unloaded library runs
+// again on its thread; the child process ends before anybody could miss it.
+std::promise<void> workerParked;
+void ParkWorker(int32_t) {
+    workerParked.set_value();
+    for (;;) {
+        pause();
+    }
+}
+
+void UnloadWithHookInstalled() {
+    HostThread* host = new HostThread();  // the child ends with _exit, never tearing down
+    HotKeyLibrary* library = new HotKeyLibrary();
+    if (!library->IsLoaded()) {
+        Finish(2, "library not loaded");
+    }
+    ZNHotKey* hotKey = library->Register();
+    host->Call([hotKey] { hotKey->AddHotKey(kAnyKey, &ParkWorker); });
+    if (!platform::testing::InjectKey(kVkA, 0, false)) {
+        Finish(3, "the any-key entry did not swallow the key");
+    }
+    if (workerParked.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        Finish(4, "the worker never reported");
+    }
+    host->Call([library] { library->Unload(); });
+    if (HotKeyLibrary::IsMapped()) {
+        Finish(5, "the library stayed in the process");
+    }
+    // A hook left behind would now run code that is gone.
+    if (platform::testing::InjectKey(kVkA, 0, true)) {
+        Finish(6, "a hook still swallows keys");
+    }
+    Finish(0, "");
+}
+
+TEST(HotKeyUnloadDeathTest, UnloadingWithEntriesLeftRemovesTheHook) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(UnloadWithHookInstalled(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
