@@ -1,0 +1,55 @@
+#include "DeviceList.h"
+
+#include "BoundedText.h"
+#include "Utf8Text.h"
+
+namespace tray {
+
+namespace {
+
+constexpr size_t kMaxLabelLength = 255;
+constexpr wchar_t kFullWidthColon[] = L"\uFF1A";
+
+}  // namespace
+
+std::optional<uint64_t> DeviceList::DeviceId(const Json::Value& element) {
+    if (!element.isObject()) {
+        return std::nullopt;
+    }
+    const Json::Value& id = element["DeviceID"];
+    if (!id.isUInt64()) {
+        return std::nullopt;
+    }
+    return id.asUInt64();
+}
+
+std::vector<DeviceMenuEntry> DeviceList::MenuEntries() const {
+    std::vector<DeviceMenuEntry> entries;
+    if (!list_.isArray()) {
+        return entries;
+    }
+    for (Json::ArrayIndex i = 0; i < list_.size(); ++i) {
+        const Json::Value& element = list_[i];
+        const auto id = DeviceId(element);
+        if (!id) {
+            continue;
+        }
+        const Json::Value& model = element["ModelName"];
+        std::wstring label = std::to_wstring(*id);
+        if (model.isString()) {
+            label = Utf8ToWide(model.asString()) + kFullWidthColon + label;
+        }
+        entries.push_back({static_cast<unsigned>(i), Truncated(std::move(label), kMaxLabelLength)});
+    }
+    return entries;
+}
+
+const Json::Value* DeviceList::UsableDeviceAt(unsigned position) const {
+    if (!list_.isArray() || position >= list_.size()) {
+        return nullptr;
+    }
+    const Json::Value& element = list_[static_cast<Json::ArrayIndex>(position)];
+    return DeviceId(element) ? &element : nullptr;
+}
+
+}  // namespace tray

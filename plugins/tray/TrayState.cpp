@@ -1,0 +1,10 @@
+#include "TrayState.h"
+
+namespace tray {
+
+TrayState& ProcessTrayState() {
+    static TrayState state;
+    return state;
+}
+
+}  // namespace tray
