@@ -146,6 +146,20 @@ TEST_F(HotKeyHostTest, EveryObjectWithTheKeyGetsItsReport) {
     EXPECT_EQ(Log(1).Codes(), (Codes{kPressed | 0x70}));
 }
 
+TEST_F(HotKeyHostTest, ObjectsAfterASwallowingOneStillSeeTheKey) {
+    ZNHotKey* capturing = NewObject();
+    ZNHotKey* watching = NewObject();
+    Add(capturing, hotkey::AnyKeyFlag, 0);
+    Add(watching, kVkF1, 1);
+
+    EXPECT_TRUE(Press(kVkF1));
+    ASSERT_TRUE(Log(0).WaitForCount(1));
+    ASSERT_TRUE(Log(1).WaitForCount(1));
+    EXPECT_TRUE(Lift(kVkF1));
+    EXPECT_EQ(Log(0).Codes(), (Codes{hotkey::AnyKeyFlag | kPressed | 0x70}));
+    EXPECT_EQ(Log(1).Codes(), (Codes{kPressed | 0x70}));
+}
+
 TEST_F(HotKeyHostTest, EntryWithoutCallbackDoesNotStopThePass) {
     ZNHotKey* hotKey = NewObject();
     AddCallback(hotKey, kVkF1, nullptr);
