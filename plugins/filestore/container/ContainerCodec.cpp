@@ -19,23 +19,24 @@ int EncodeContainer(uint8_t category, const ContainerTag& tag, const uint8_t* bo
     if (BuildHeader(tag, category, bodyCrc, static_cast<uint32_t>(size), header) != 0) {
         return -1;
     }
-    std::vector<uint8_t> encoded;
+    // Reuses the caller's buffer: repeated writes of similar size allocate once.
     try {
-        encoded.resize(kContainerHeaderSize + size);
+        container.resize(kContainerHeaderSize + size);
     } catch (const std::bad_alloc&) {
+        container.clear();
         return -1;
     }
     const HeaderBytes headerBytes = header.ToBytes();
-    std::copy(headerBytes.begin(), headerBytes.end(), encoded.begin());
-    std::copy(body, body + size, encoded.begin() + kContainerHeaderSize);
+    std::copy(headerBytes.begin(), headerBytes.end(), container.begin());
+    std::copy(body, body + size, container.begin() + kContainerHeaderSize);
 
     KeyStream stream;
     if (StartKeyStream(header, stream) != 0 ||
-        ScrambleBody(header, stream, encoded.data() + kContainerHeaderSize, size) != 0 ||
+        ScrambleBody(header, stream, container.data() + kContainerHeaderSize, size) != 0 ||
         VerifyBody(header, stream) != 0) {
+        container.clear();
         return -1;
     }
-    container.swap(encoded);
     return 0;
 }
 

@@ -10,8 +10,8 @@
 
 namespace filestore {
 
-// Replaces container with the header followed by the scrambled body. Fails for an unknown
-// category, a body over 4 GiB or when memory runs out; container is then unchanged.
+// Replaces container with the header followed by the scrambled body. An unknown category
+// or a body over 4 GiB fails with container unchanged; a later failure leaves it empty.
 int EncodeContainer(uint8_t category, const ContainerTag& tag, const uint8_t* body, size_t size,
                     std::vector<uint8_t>& container);
 

@@ -1,5 +1,6 @@
 #include "KeyStream.h"
 
+#include <array>
 #include <cstring>
 
 #include "CategoryTable.h"
@@ -22,20 +23,59 @@ int StartKeyStream(const ContainerHeader& header, KeyStream& stream) {
     return 0;
 }
 
+namespace {
+
+// A register advanced by one CRC step, kept as two bytes: (high, low) with byte b becomes
+// (low ^ high byte of T[high ^ b], low byte of T[high ^ b]). Two byte-wide tables shorten the
+// dependency from one body byte to the next, which bounds the speed of the serial key stream.
+struct SplitTables {
+    std::array<uint8_t, 256> high;
+    std::array<uint8_t, 256> low;
+};
+
+constexpr SplitTables MakeSplitTables() {
+    SplitTables tables{};
+    for (size_t i = 0; i < 256; ++i) {
+        tables.high[i] = static_cast<uint8_t>(kCrc16Table[i] >> 8);
+        tables.low[i] = static_cast<uint8_t>(kCrc16Table[i]);
+    }
+    return tables;
+}
+
+constexpr SplitTables kSplit = MakeSplitTables();
+
+class SplitRegister {
+public:
+    explicit SplitRegister(uint16_t value) : high(value >> 8), low(value & 0xFF) {}
+    uint32_t Low() const { return low; }
+    void Step(uint32_t byte) {
+        const uint32_t index = high ^ byte;
+        high = low ^ kSplit.high[index];
+        low = kSplit.low[index];
+    }
+    uint16_t Value() const { return static_cast<uint16_t>(high << 8 | low); }
+
+private:
+    uint32_t high;
+    uint32_t low;
+};
+
+}  // namespace
+
 int ScrambleBody(const ContainerHeader& header, KeyStream& stream, uint8_t* body, size_t size) {
     if (VerifyHeader(header) != 0) {
         return -1;
     }
-    uint16_t key = stream.keyRegister;
-    uint16_t check = stream.checkRegister;
+    SplitRegister key(stream.keyRegister);
+    SplitRegister check(stream.checkRegister);
     for (size_t i = 0; i < size; ++i) {
-        const uint8_t plain = body[i];
-        body[i] = static_cast<uint8_t>(plain ^ key);
-        key = Crc16Step(key, plain);
-        check = Crc16Step(check, plain);
+        const uint32_t plain = body[i];
+        body[i] = static_cast<uint8_t>(plain ^ key.Low());
+        key.Step(plain);
+        check.Step(plain);
     }
-    stream.keyRegister = key;
-    stream.checkRegister = check;
+    stream.keyRegister = key.Value();
+    stream.checkRegister = check.Value();
     return 0;
 }
 
@@ -43,16 +83,16 @@ int UnscrambleBody(const ContainerHeader& header, KeyStream& stream, uint8_t* bo
     if (VerifyHeader(header) != 0) {
         return -1;
     }
-    uint16_t key = stream.keyRegister;
-    uint16_t check = stream.checkRegister;
+    SplitRegister key(stream.keyRegister);
+    SplitRegister check(stream.checkRegister);
     for (size_t i = 0; i < size; ++i) {
-        const uint8_t plain = static_cast<uint8_t>(body[i] ^ key);
-        body[i] = plain;
-        key = Crc16Step(key, plain);
-        check = Crc16Step(check, plain);
+        const uint32_t plain = body[i] ^ key.Low();
+        body[i] = static_cast<uint8_t>(plain);
+        key.Step(plain);
+        check.Step(plain);
     }
-    stream.keyRegister = key;
-    stream.checkRegister = check;
+    stream.keyRegister = key.Value();
+    stream.checkRegister = check.Value();
     return 0;
 }
 

@@ -1,0 +1,165 @@
+// Container encode and decode throughput against the reference every body byte must pass
+// through once: a plain 256-entry-table CRC-16 loop over the same buffer, in the same run.
+// After the runs, each codec figure is printed as a ratio of the reference's throughput.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CategoryTable.h"
+#include "ContainerCodec.h"
+
+namespace {
+
+using filestore::ContainerHeader;
+using filestore::ContainerTag;
+using filestore::HeaderBytes;
+using filestore::kContainerHeaderSize;
+
+constexpr const char* kReference = "crc16_table_loop";
+
+std::vector<uint8_t> Body(size_t size) {
+    std::vector<uint8_t> body(size);
+    uint32_t state = 0x12345678;
+    for (uint8_t& byte : body) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    return body;
+}
+
+// The reference, written out here so it does not share code with what it measures.
+std::array<uint16_t, 256> ReferenceTable() {
+    std::array<uint16_t, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned crc = i << 8;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x8000u) ? (crc << 1) ^ 0x1021u : crc << 1;
+        }
+        table[i] = static_cast<uint16_t>(crc);
+    }
+    return table;
+}
+
+void ReferenceCrc(benchmark::State& state) {
+    const std::vector<uint8_t> body = Body(static_cast<size_t>(state.range(0)));
+    const std::array<uint16_t, 256> table = ReferenceTable();
+    for (auto _ : state) {
+        uint16_t crc = 0xFFFF;
+        for (uint8_t byte : body) {
+            crc = static_cast<uint16_t>((crc << 8) ^ table[(crc >> 8) ^ byte]);
+        }
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+ContainerTag Tag() {
+    ContainerTag tag{};
+    filestore::MakeTag("PROFILE", tag);
+    return tag;
+}
+
+// CRC, header, key stream and scrambled copy: everything a write does before the disk.
+void Encode(benchmark::State& state) {
+    const std::vector<uint8_t> body = Body(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> container;
+    for (auto _ : state) {
+        if (filestore::EncodeContainer(filestore::kCategoryProfile, Tag(), body.data(), body.size(),
+                                       container) != 0) {
+            state.SkipWithError("encoding failed");
+            break;
+        }
+        benchmark::DoNotOptimize(container.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// Header checks, then the stored body copied into a work buffer (as a read fills its buffer)
+// and unscrambled there with its CRC checked.
+void Decode(benchmark::State& state) {
+    const std::vector<uint8_t> plain = Body(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> container;
+    if (filestore::EncodeContainer(filestore::kCategoryProfile, Tag(), plain.data(), plain.size(),
+                                   container) != 0) {
+        state.SkipWithError("encoding failed");
+        return;
+    }
+    HeaderBytes headerBytes{};
+    std::memcpy(headerBytes.data(), container.data(), kContainerHeaderSize);
+    std::vector<uint8_t> work(plain.size());
+    for (auto _ : state) {
+        ContainerHeader header;
+        std::memcpy(work.data(), container.data() + kContainerHeaderSize, work.size());
+        if (filestore::CheckContainerHeader(headerBytes, filestore::kCategoryProfile, header) !=
+                0 ||
+            filestore::DecodeBody(header, work.data(), work.size()) != 0) {
+            state.SkipWithError("decoding failed");
+            break;
+        }
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+    if (work != plain) {
+        state.SkipWithError("decoded body differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(ReferenceCrc)->Name(kReference)->Apply(Sizes);
+BENCHMARK(Encode)->Name("encode")->Apply(Sizes);
+BENCHMARK(Decode)->Name("decode")->Apply(Sizes);
+
+// Prints the usual table, then each codec run's throughput over the reference's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            times[{run.run_name.function_name, run.run_name.args}] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nThroughput as a ratio of %s over the same buffer:\n", kReference);
+        for (const auto& [key, time] : times) {
+            const auto reference = times.find({kReference, key.second});
+            if (key.first == kReference || reference == times.end() || time <= 0) {
+                continue;
+            }
+            std::printf("  %-8s %10s bytes: %.2f\n", key.first.c_str(), key.second.c_str(),
+                        reference->second / time);
+        }
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
