@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -126,8 +127,20 @@ int RecordConnection::DataDescriptor() const {
     return ConnectionNumber(data_->get());
 }
 
+// Finding the end of the stream here, rather than in Xlib, spares Xlib's own handling of a
+// broken connection, which is meant to end the process.
+bool RecordConnection::ServerClosedData() {
+    char next = 0;
+    if (recv(DataDescriptor(), &next, 1, MSG_PEEK | MSG_DONTWAIT) != 0) {
+        return false;
+    }
+    data_->MarkLost();
+    control_->MarkLost();
+    return true;
+}
+
 bool RecordConnection::Read(std::vector<RecordedEvent>& events) {
-    if (ServerGone()) {
+    if (ServerGone() || ServerClosedData()) {
         return false;
     }
     sink_ = &events;

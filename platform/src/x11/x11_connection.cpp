@@ -1,5 +1,7 @@
 #include "x11_connection.h"
 
+#include "display_broken_flag.h"
+
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -66,6 +68,11 @@ XConnection::XConnection(Display* display) : display_(display) {
 XConnection::~XConnection() {
     XCloseDisplay(display_);
     LossHandling::Instance().Remove(display_);
+}
+
+void XConnection::MarkLost() {
+    SetDisplayBroken(display_);
+    lost_ = true;
 }
 
 void XConnection::OnLoss(Display*, void* self) {

@@ -23,6 +23,10 @@ public:
     Display* get() const { return display_; }
     bool Lost() const { return lost_; }
 
+    // Takes the connection as broken, found so by the caller before Xlib noticed: no later
+    // call writes to it, closing included.
+    void MarkLost();
+
 private:
     explicit XConnection(Display* display);
     static void OnLoss(Display*, void* self);

@@ -12,6 +12,13 @@
 #include <cstdlib>
 #include <memory>
 
+// libXtst frees a recording's reply state only when the server ends the recording; a
+// server that dies first leaves it behind (72 bytes per lost server). The leak checker of
+// the address-sanitizer build reads this list.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:XRecordEnableContextAsync\n";
+}
+
 namespace platform::testing {
 namespace {
 
@@ -212,6 +219,7 @@ TEST_F(X11InputSource, StartAndStopLeaveNoDescriptorOrThreadBehind) {
 TEST_F(X11InputSource, ServerThatGoesAwayEndsTheSourceQuietly) {
     std::unique_ptr<x11::RecordSource> source = x11::RecordSource::Start();
     ASSERT_NE(source, nullptr);
+    sender_.reset();  // Xlib would end the test process on this connection's loss
     server_->Kill();
     for (int i = 0; i < 1000 && source->Running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -221,6 +229,27 @@ TEST_F(X11InputSource, ServerThatGoesAwayEndsTheSourceQuietly) {
     // With the server gone, hooks install and remove without a source.
     HookThread hooks;
     EXPECT_TRUE(hooks.Installed());
+}
+
+TEST_F(X11InputSource, HooksOnANewServerSeeInputAfterTheOldOneWentAway) {
+    {
+        HookThread hooks;
+        sender_.reset();
+        server_->Kill();
+    }
+    std::string whyNot;
+    server_ = XvfbServer::Start(whyNot);
+    ASSERT_NE(server_, nullptr) << whyNot;
+    setenv("DISPLAY", server_->Name().c_str(), 1);
+    sender_ = XTestSender::Open(server_->Name());
+    ASSERT_NE(sender_, nullptr);
+
+    HookThread hooks;
+    Key(30, true);
+    Key(30, false);
+    const Events seen = hooks.WaitFor([](const Events& e) { return HasKeyEvents(e, 2); });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].key.vkCode, DWORD{'A'});
 }
 
 TEST(X11InputSourceWithoutServer, NoDisplayGivesNoSource) {
