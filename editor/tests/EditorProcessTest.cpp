@@ -1,0 +1,117 @@
+// The built program, started as a host starts it: one editor at a time, and a clear word
+// instead of a crash without a display.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+#include "SingleInstance.h"
+
+namespace {
+
+const char kInstanceKey[] = "26258AE5-3940-466D-8B0B-7C21B7C54EF8";
+
+class EditorProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(privateTemp.isValid());
+        ASSERT_TRUE(dataHome.isValid());
+        // The single-instance segment's key file lives in TMPDIR: a private one keeps this
+        // test apart from any editor the user runs and from tests running beside it.
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), privateTemp.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           QStringLiteral("suppressions=" KEYLOOM_LEAK_SUPPRESSIONS));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           QStringLiteral("fast_unwind_on_malloc=0"));
+    }
+
+    void TearDown() override {
+        for (auto& editor : editors) {
+            editor->kill();
+            editor->waitForFinished(10000);
+        }
+        // Killed editors leave their segment behind; take it away with them.
+        qputenv("TMPDIR", privateTemp.path().toUtf8());
+        SingleInstance cleanup{QString::fromLatin1(kInstanceKey)};
+        cleanup.acquire();
+    }
+
+    QProcess& start(const QStringList& arguments) {
+        editors.push_back(std::make_unique<QProcess>());
+        QProcess& editor = *editors.back();
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(KEYLOOM_EDITOR_PATH), arguments);
+        EXPECT_TRUE(editor.waitForStarted(10000));
+        return editor;
+    }
+
+    // The editor's GUI thread is its main thread, whose id is the process id: once its
+    // queue takes posts, the window is up.
+    static bool isServing(const QProcess& editor) {
+        return PostThreadMessageW(static_cast<DWORD>(editor.processId()), WM_NULL, 0, 0) != 0;
+    }
+
+    static bool waitUntilServing(QProcess& editor) {
+        const QDeadlineTimer deadline(20000);
+        while (!isServing(editor)) {
+            if (deadline.hasExpired() || editor.waitForFinished(20)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QTemporaryDir privateTemp;
+    QTemporaryDir dataHome;
+    QProcessEnvironment environment;
+    std::vector<std::unique_ptr<QProcess>> editors;
+};
+
+TEST_F(EditorProcess, SecondEditorEndsAtOnceWithZeroAndTheFirstGoesOn) {
+    QProcess& first = start({QStringLiteral("0"), QStringLiteral("1033")});
+    ASSERT_TRUE(waitUntilServing(first)) << first.readAllStandardError().toStdString();
+
+    QProcess& second = start({QStringLiteral("0"), QStringLiteral("1033")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(isServing(first));
+}
+
+TEST_F(EditorProcess, SegmentOfACrashedEditorDoesNotLockTheNextOneOut) {
+    QProcess& crashed = start({});
+    ASSERT_TRUE(waitUntilServing(crashed));
+    crashed.kill();
+    ASSERT_TRUE(crashed.waitForFinished(10000));
+
+    QProcess& next = start({QStringLiteral("0"), QStringLiteral("2052")});
+    EXPECT_TRUE(waitUntilServing(next)) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+TEST_F(EditorProcess, WithoutADisplayItSaysHowToRunIt) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    QProcess& editor = start({QStringLiteral("0"), QStringLiteral("1033")});
+    ASSERT_TRUE(editor.waitForFinished(20000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 1);
+    const QString advice = QString::fromUtf8(editor.readAllStandardError());
+    EXPECT_TRUE(advice.contains(QStringLiteral("no display"))) << advice.toStdString();
+    EXPECT_TRUE(advice.contains(QStringLiteral("Xvfb"))) << advice.toStdString();
+}
+
+}  // namespace
