@@ -153,9 +153,16 @@ TEST_F(FileOperationsTest, ListingEscapesNamesAsJson) {
     const fs::path folder = Base() / "UserData/1";
     fs::create_directories(folder);
     WriteFileBytes(folder / "quote\"back\\slash.txt", "q");
+    WriteFileBytes(folder / fs::u8path("gr\xC3\xBC\xC3\x9F \xE4\xB8\xAD.txt"), "u");
     const char* json = nullptr;
     ASSERT_EQ(store->ListUserFiles(1, L"", 0, &json), 1);
-    EXPECT_EQ(ListedNames(json), (std::set<std::string>{"quote\"back\\slash.txt"}));
+    EXPECT_EQ(ListedNames(json), (std::set<std::string>{"quote\"back\\slash.txt",
+                                                        "gr\xC3\xBC\xC3\x9F \xE4\xB8\xAD.txt"}));
+
+    fs::create_directories(folder / fs::u8path("d\xC3\xBC"));
+    WriteFileBytes(folder / fs::u8path("d\xC3\xBC/x"), "x");
+    ASSERT_EQ(store->ListUserFiles(1, L"d\u00FC", 1, &json), 1);
+    EXPECT_EQ(ListedNames(json), (std::set<std::string>{folder.string() + "/d\xC3\xBC/x"}));
 }
 
 // Paths that would leave their folder: each operation fails and nothing on disk changes.

@@ -60,6 +60,10 @@ TEST_F(RegisterTest, WithoutRoamingFolderOnlyPathQueriesWork) {
     EXPECT_EQ(store->GetUserFilePath(3, std::wstring(243, L'n').c_str(), &path), 1);
     EXPECT_EQ(std::wstring(path).size(), 255u);
     EXPECT_EQ(store->GetUserFilePath(3, std::wstring(244, L'n').c_str(), &path), 0);
+    // Characters beyond the basic plane count twice, as on Windows.
+    const std::wstring astral = std::wstring(121, L'\U0001F600') + L"n";
+    EXPECT_EQ(store->GetUserFilePath(3, astral.c_str(), &path), 1);
+    EXPECT_EQ(store->GetUserFilePath(3, (astral + L"n").c_str(), &path), 0);
 
     const char* text = nullptr;
     const std::wstring source = (Outside() / "src.txt").wstring();

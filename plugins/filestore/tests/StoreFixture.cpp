@@ -14,7 +14,7 @@ void* StoreFixture::library = nullptr;
 ZNFileRegisterFunction StoreFixture::registerFunction = nullptr;
 
 void StoreFixture::SetUpTestSuite() {
-    library = dlopen(ZNFILE_LIBRARY_PATH, RTLD_LAZY | RTLD_LOCAL);
+    library = dlopen(ZNFILE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     registerFunction = reinterpret_cast<ZNFileRegisterFunction>(dlsym(library, "ZNFileRegister"));
     ASSERT_NE(registerFunction, nullptr) << dlerror();
