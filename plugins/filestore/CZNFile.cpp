@@ -95,33 +95,27 @@ int CZNFile::ListUserFiles(int userNo, const wchar_t* subFolder, int fullPaths, 
 
 int CZNFile::ImportInto(const std::optional<std::wstring>& target,
                         const wchar_t* sourceFile) const {
-    return Guarded([&] {
-        if (basePath.empty() || !target || sourceFile == nullptr) {
-            return 0;
-        }
-        const std::filesystem::path targetPath = WidePath(*target);
-        EnsureParentFolder(targetPath);
-        return CopyReplacing(WidePath(ToNativeSeparators(sourceFile)), targetPath) ? 1 : 0;
-    });
+    if (basePath.empty() || !target || sourceFile == nullptr) {
+        return 0;
+    }
+    const std::filesystem::path targetPath = WidePath(*target);
+    EnsureParentFolder(targetPath);
+    return CopyReplacing(WidePath(ToNativeSeparators(sourceFile)), targetPath) ? 1 : 0;
 }
 
 int CZNFile::ExportFrom(const std::optional<std::wstring>& source,
                         const wchar_t* targetFile) const {
-    return Guarded([&] {
-        if (basePath.empty() || !source || targetFile == nullptr) {
-            return 0;
-        }
-        return CopyReplacing(WidePath(*source), WidePath(ToNativeSeparators(targetFile))) ? 1 : 0;
-    });
+    if (basePath.empty() || !source || targetFile == nullptr) {
+        return 0;
+    }
+    return CopyReplacing(WidePath(*source), WidePath(ToNativeSeparators(targetFile))) ? 1 : 0;
 }
 
 int CZNFile::DeleteAt(const std::optional<std::wstring>& path) const {
-    return Guarded([&] {
-        if (basePath.empty() || !path) {
-            return 0;
-        }
-        return DeleteEntry(WidePath(*path)) ? 1 : 0;
-    });
+    if (basePath.empty() || !path) {
+        return 0;
+    }
+    return DeleteEntry(WidePath(*path)) ? 1 : 0;
 }
 
 int CZNFile::ImportUserFile(int userNo, const wchar_t* relativePath, const wchar_t* sourceFile) {
@@ -180,32 +174,28 @@ int CZNFile::GetModelFilePath(int modelNo, const wchar_t* relativePath, const wc
 
 int CZNFile::ReadRecord(const std::optional<std::wstring>& path, uint8_t category,
                         std::string& buffer, const char** text) const {
-    return Guarded([&] {
-        if (basePath.empty() || !path || text == nullptr) {
-            return 0;
-        }
-        std::optional<std::string> body = ReadContainerFile(WidePath(*path), category);
-        if (!body) {
-            return 0;
-        }
-        buffer = std::move(*body);
-        *text = buffer.c_str();
-        return 1;
-    });
+    if (basePath.empty() || !path || text == nullptr) {
+        return 0;
+    }
+    std::optional<std::string> body = ReadContainerFile(WidePath(*path), category);
+    if (!body) {
+        return 0;
+    }
+    buffer = std::move(*body);
+    *text = buffer.c_str();
+    return 1;
 }
 
 int CZNFile::WriteRecord(const std::optional<std::wstring>& path, bool createFolders,
                          uint8_t category, const ContainerTag& tag, const char* text) const {
-    return Guarded([&] {
-        if (basePath.empty() || !path || text == nullptr) {
-            return 0;
-        }
-        const std::filesystem::path file = WidePath(*path);
-        if (createFolders) {
-            EnsureParentFolder(file);
-        }
-        return WriteContainerFile(file, category, tag, text) ? 1 : 0;
-    });
+    if (basePath.empty() || !path || text == nullptr) {
+        return 0;
+    }
+    const std::filesystem::path file = WidePath(*path);
+    if (createFolders) {
+        EnsureParentFolder(file);
+    }
+    return WriteContainerFile(file, category, tag, text) ? 1 : 0;
 }
 
 int CZNFile::ReadAccount(const char** text) {

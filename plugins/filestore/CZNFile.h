@@ -47,6 +47,8 @@ public:
 private:
     filestore::StorePaths Paths() const { return filestore::StorePaths(basePath); }
 
+    // The shared steps of the operations. They may throw (out of memory); the operations
+    // turn that into failure.
     int ImportInto(const std::optional<std::wstring>& target, const wchar_t* sourceFile) const;
     int ExportFrom(const std::optional<std::wstring>& source, const wchar_t* targetFile) const;
     int DeleteAt(const std::optional<std::wstring>& path) const;
