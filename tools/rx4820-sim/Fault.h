@@ -20,6 +20,41 @@ constexpr uint8_t kAnyCommand = 0;
 constexpr unsigned kForever = std::numeric_limits<unsigned>::max();
 
 struct Fault {
+    // Each strikes every report of command (or of any command with kAnyCommand) until
+    // narrowed with After and Times.
+    static Fault NoReply(uint8_t command) { return Make(FaultKind::NoReply, command); }
+    static Fault LateReply(uint8_t command, std::chrono::milliseconds by) {
+        Fault fault = Make(FaultKind::LateReply, command);
+        fault.delay = by;
+        return fault;
+    }
+    static Fault WrongCode(uint8_t command, uint8_t code) {
+        Fault fault = Make(FaultKind::WrongCode, command);
+        fault.replyCode = code;
+        return fault;
+    }
+    static Fault CorruptReply(uint8_t command, unsigned reportByte, uint8_t newValue) {
+        Fault fault = Make(FaultKind::CorruptReply, command);
+        fault.byte = reportByte;
+        fault.value = newValue;
+        return fault;
+    }
+    static Fault FailWrite(uint8_t command) { return Make(FaultKind::FailWrite, command); }
+    static Fault Disconnect(uint8_t command) { return Make(FaultKind::Disconnect, command); }
+
+    // Lets the first reports of its command pass.
+    Fault After(unsigned reports) const {
+        Fault fault = *this;
+        fault.skip = reports;
+        return fault;
+    }
+    // Strikes only this many reports.
+    Fault Times(unsigned reports) const {
+        Fault fault = *this;
+        fault.count = reports;
+        return fault;
+    }
+
     FaultKind kind = FaultKind::NoReply;
     // The command code whose reports it strikes, or kAnyCommand.
     uint8_t command = kAnyCommand;
@@ -31,6 +66,14 @@ struct Fault {
     uint8_t replyCode = 0;
     unsigned byte = 0;
     uint8_t value = 0;
+
+private:
+    static Fault Make(FaultKind kind, uint8_t command) {
+        Fault fault;
+        fault.kind = kind;
+        fault.command = command;
+        return fault;
+    }
 };
 
 }  // namespace rx4820sim

@@ -116,8 +116,8 @@ void SimulatedMouse::SendStatusWord(uint16_t word) {
     Emit(Bytes(report));
 }
 
-void SimulatedMouse::SendRaw(const std::vector<uint8_t>& report) {
-    Emit(report);
+bool SimulatedMouse::SendRaw(const std::vector<uint8_t>& report) {
+    return Emit(report);
 }
 
 void SimulatedMouse::Disconnect() {
@@ -125,15 +125,14 @@ void SimulatedMouse::Disconnect() {
     disconnected_ = true;
 }
 
-void SimulatedMouse::Emit(const std::vector<uint8_t>& report) {
+bool SimulatedMouse::Emit(const std::vector<uint8_t>& report) {
     std::lock_guard<std::mutex> lock(mutex_);
-    EmitLocked(report);
+    return EmitLocked(report);
 }
 
-void SimulatedMouse::EmitLocked(const std::vector<uint8_t>& report) {
-    if (port_ != nullptr && !disconnected_) {
-        port_->EmitInputReport(report.data(), report.size());
-    }
+bool SimulatedMouse::EmitLocked(const std::vector<uint8_t>& report) {
+    return port_ != nullptr && !disconnected_ &&
+           port_->EmitInputReport(report.data(), report.size());
 }
 
 std::vector<Report> SimulatedMouse::Received() const {

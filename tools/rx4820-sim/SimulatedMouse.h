@@ -33,8 +33,9 @@ public:
     // Unsolicited reports, as the mouse sends them when a button changes its state.
     void ChangeStatus(uint8_t profile, uint8_t level, uint8_t rate);
     void SendStatusWord(uint16_t word);
-    // Any bytes at all, for reports the driver must ignore.
-    void SendRaw(const std::vector<uint8_t>& report);
+    // Any bytes at all, for reports the driver must ignore. False when no handle of the
+    // mouse is open to receive them.
+    bool SendRaw(const std::vector<uint8_t>& report);
     // Unplugs the mouse: writes fail from now on and nothing more is sent.
     void Disconnect();
 
@@ -58,8 +59,8 @@ public:
     CHIDComm::_HID_ATTRIBUTES_CAPABILITES Attributes() const override;
 
 private:
-    void Emit(const std::vector<uint8_t>& report);
-    void EmitLocked(const std::vector<uint8_t>& report);
+    bool Emit(const std::vector<uint8_t>& report);
+    bool EmitLocked(const std::vector<uint8_t>& report);
 
     const std::wstring path_;
     const std::chrono::microseconds latency_;
