@@ -112,7 +112,7 @@ RecordConnection::RecordConnection(std::unique_ptr<XConnection> control,
       numLockMask_(numLockMask) {}
 
 RecordConnection::~RecordConnection() {
-    if (!ServerGone()) {
+    if (!ServerGone() && !ServerClosedData()) {
         // Disabling ends the data stream; closing the data connection then reads up to
         // its end.
         XRecordDisableContext(control_->get(), context_);
@@ -127,8 +127,9 @@ int RecordConnection::DataDescriptor() const {
     return ConnectionNumber(data_->get());
 }
 
-// Finding the end of the stream here, rather than in Xlib, spares Xlib's own handling of a
-// broken connection, which is meant to end the process.
+// Finding the end of the stream here, before any Xlib call reads or writes, spares Xlib's
+// own handling of a broken connection, which is meant to end the process (and, made to
+// return, unlocks the display twice).
 bool RecordConnection::ServerClosedData() {
     char next = 0;
     if (recv(DataDescriptor(), &next, 1, MSG_PEEK | MSG_DONTWAIT) != 0) {
@@ -150,7 +151,7 @@ bool RecordConnection::Read(std::vector<RecordedEvent>& events) {
 }
 
 bool RecordConnection::Flush() {
-    if (!ServerGone()) {
+    if (!ServerGone() && !ServerClosedData()) {
         XSync(control_->get(), False);
     }
     return !ServerGone();
