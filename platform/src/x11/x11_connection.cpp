@@ -13,9 +13,11 @@ namespace {
 // whether a broken connection may end the process.
 class LossHandling {
 public:
+    // Never destroyed: Xlib keeps calling the handler, and a source thread joined during
+    // exit still closes its displays, after the statics of this file are gone.
     static LossHandling& Instance() {
-        static LossHandling instance;
-        return instance;
+        static LossHandling* instance = new LossHandling;
+        return *instance;
     }
 
     void Add(Display* display) {
