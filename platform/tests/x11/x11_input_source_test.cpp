@@ -24,15 +24,22 @@ namespace {
 
 using Events = std::vector<SeenEvent>;
 
-size_t OpenDescriptorCount() {
+size_t EntryCount(const char* folderName) {
     size_t count = 0;
-    if (DIR* folder = opendir("/proc/self/fd")) {
+    if (DIR* folder = opendir(folderName)) {
         while (readdir(folder) != nullptr) {
             ++count;
         }
         closedir(folder);
     }
     return count;
+}
+
+size_t OpenDescriptorCount() {
+    return EntryCount("/proc/self/fd");
+}
+size_t ThreadCount() {
+    return EntryCount("/proc/self/task");
 }
 
 class X11InputSource : public ::testing::Test {
@@ -107,6 +114,39 @@ TEST_F(X11InputSource, KeysReachTheHookWithCodeScanFlagsAndMessage) {
         EXPECT_EQ(seen[1].key.vkCode, key.vk);
         EXPECT_EQ(seen[1].key.scanCode, key.scan);
         EXPECT_EQ(seen[1].key.flags, extended | LLKHF_UP);
+    }
+}
+
+TEST_F(X11InputSource, KeypadFollowsNumLock) {
+    constexpr unsigned kNumLock = 69;
+    constexpr unsigned kKeypad1 = 79;
+    HookThread hooks;
+    // Xvfb starts with Num Lock off.
+    Key(kKeypad1, true);
+    Key(kKeypad1, false);
+    Key(kNumLock, true);
+    Key(kNumLock, false);
+    Key(kKeypad1, true);
+    Key(kKeypad1, false);
+    Key(kNumLock, true);  // leaves the lock as it was
+    Key(kNumLock, false);
+    const Events seen = hooks.WaitFor([](const Events& e) { return HasKeyEvents(e, 8); });
+    ASSERT_EQ(seen.size(), 8u);
+    const struct {
+        DWORD vk;
+        DWORD scan;
+        DWORD extended;
+    } expected[] = {{0x23, 0x4F, 0},
+                    {0x23, 0x4F, 0},
+                    {0x90, 0x45, LLKHF_EXTENDED},
+                    {0x90, 0x45, LLKHF_EXTENDED},
+                    {0x61, 0x4F, 0},
+                    {0x61, 0x4F, 0}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].key.vkCode, expected[i].vk);
+        EXPECT_EQ(seen[i].key.scanCode, expected[i].scan);
+        EXPECT_EQ(seen[i].key.flags & LLKHF_EXTENDED, expected[i].extended);
     }
 }
 
@@ -207,13 +247,16 @@ TEST_F(X11InputSource, HooksAddedAgainAfterRemovalStillSeeInput) {
 TEST_F(X11InputSource, StartAndStopLeaveNoDescriptorOrThreadBehind) {
     // The first start loads what Xlib keeps for the process.
     x11::RecordSource::Start().reset();
-    const size_t before = OpenDescriptorCount();
+    const size_t descriptors = OpenDescriptorCount();
+    const size_t threads = ThreadCount();
     for (int cycle = 0; cycle < 20; ++cycle) {
         std::unique_ptr<x11::RecordSource> source = x11::RecordSource::Start();
         ASSERT_NE(source, nullptr);
         EXPECT_TRUE(source->Running());
+        EXPECT_EQ(ThreadCount(), threads + 1);
     }
-    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(ThreadCount(), threads);
 }
 
 TEST_F(X11InputSource, ServerThatGoesAwayEndsTheSourceQuietly) {
