@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QTranslator>
 
 #include <iostream>
@@ -31,6 +32,15 @@ QString loadStyleSheet() {
     return QString::fromUtf8(sheet);
 }
 
+// The style names the Windows font family; where it is missing, a compact sans with Chinese
+// glyphs keeps the texts within their fixed places.
+void addFontFallbacks() {
+    QFont::insertSubstitutions(
+        QStringLiteral("微软雅黑"),
+        {QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
+         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")});
+}
+
 }  // namespace
 
 int runEditor(int& argc, char** argv) {
@@ -42,6 +52,7 @@ int runEditor(int& argc, char** argv) {
     const StartArguments arguments = StartArguments::parse(QCoreApplication::arguments());
     hostThreadId = arguments.hostThreadId;
     startLanguage = arguments.startLanguage;
+    addFontFallbacks();
     application.setStyleSheet(loadStyleSheet());
 
     SingleInstance instance(QString::fromLatin1(kInstanceKey));
