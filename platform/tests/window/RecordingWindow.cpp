@@ -61,7 +61,12 @@ LRESULT CALLBACK RecordingWindow::Procedure(HWND window, UINT message, WPARAM wP
                                             LPARAM lParam) {
     Log& log = TheLog();
     std::unique_lock<std::mutex> lock(log.mutex);
-    ReceivedMessage received{window, message, wParam, lParam, GetCurrentThreadId()};
+    ReceivedMessage received;
+    received.window = window;
+    received.message = message;
+    received.wParam = wParam;
+    received.lParam = lParam;
+    received.threadId = GetCurrentThreadId();
     if (message == WM_NCCREATE || message == WM_CREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         received.createParam = create->lpCreateParams;

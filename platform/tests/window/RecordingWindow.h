@@ -8,11 +8,11 @@
 #include <vector>
 
 struct ReceivedMessage {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD threadId;
+    HWND window = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    DWORD threadId = 0;
     // For WM_NCCREATE and WM_CREATE: what their CREATESTRUCTW held during the call.
     LPVOID createParam = nullptr;
     DWORD createExStyle = 0;
