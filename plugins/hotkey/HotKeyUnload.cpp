@@ -6,7 +6,8 @@
 
 #if defined(_WIN32)
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+// C linkage: the run-time's entry point looks the name up undecorated.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_DETACH) {
         hotkey::RemoveHookAtUnload();
     }
