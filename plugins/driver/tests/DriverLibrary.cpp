@@ -1,7 +1,6 @@
 #include "DriverLibrary.h"
 
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
