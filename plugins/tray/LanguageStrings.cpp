@@ -19,6 +19,7 @@ constexpr DWORD kValueBufferSize = 1000;  // a text keeps at most 999 characters
 constexpr wchar_t kLanguageFolder[] = L"Language";
 constexpr wchar_t kIniExtension[] = L".ini";
 constexpr wchar_t kNotFound[] = L"Not found";
+constexpr size_t kLongestPath = 32768;  // the longest path Windows accepts
 
 std::wstring ReadProfileValue(const wchar_t* section, const wchar_t* key,
                               const wchar_t* defaultValue, const std::wstring& file) {
@@ -47,7 +48,7 @@ bool IsPathSeparator(wchar_t c) {
 std::wstring LanguageStrings::ExecutableFolder() {
     // Paths may exceed MAX_PATH on Linux: grow the buffer until the path is not cut.
     std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
+    while (buffer.size() <= kLongestPath) {
         const DWORD length =
             GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
@@ -61,6 +62,7 @@ std::wstring LanguageStrings::ExecutableFolder() {
         }
         buffer.resize(buffer.size() * 2);
     }
+    return std::wstring();
 }
 
 void LanguageStrings::LoadLanguage(uint32_t languageId) {

@@ -32,7 +32,7 @@ private:
     mutable std::mutex mutex_;
     std::map<HICON, Entry> icons_;
     std::map<std::pair<WORD, bool>, HICON> predefined_;
-    OpaqueHandles<HICON> handles_{0x20000};
+    OpaqueHandles<HICON> handles_{0x20000000};
 };
 
 }  // namespace platform::detail

@@ -42,7 +42,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<HMENU, Menu> menus_;
-    OpaqueHandles<HMENU> handles_{0x30000};
+    OpaqueHandles<HMENU> handles_{0x30000000};
 };
 
 }  // namespace platform::detail

@@ -36,7 +36,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<HWND, WindowRecord> windows_;
-    OpaqueHandles<HWND> handles_{0x10000};
+    OpaqueHandles<HWND> handles_{0x10000000};
 };
 
 }  // namespace platform::detail
