@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <thread>
 
 namespace driver_test {
@@ -53,6 +54,36 @@ TEST_F(DriverFixture, TwoMiceApplyTheirOwnProfilesAtTheSameTime) {
     // 2 erases, 128 chunks, the levels and the selection per round: nothing was resent.
     EXPECT_EQ(first.Received().size(), 132u * kRounds);
     EXPECT_EQ(second.Received().size(), 132u * kRounds);
+}
+
+TEST_F(DriverFixture, AReplyForOneMouseNeverEndsAnotherMousesWait) {
+    rx4820sim::Description slow = rx4820sim::Baseline();
+    slow.replyLatency = std::chrono::milliseconds(300);  // well inside one wait
+    rx4820sim::SimulatedMouse& slowMouse = Plug(slow);
+    rx4820sim::SimulatedMouse& busyMouse = Plug(rx4820sim::Baseline());
+    JQOperations* slowDevice = Open(slowMouse);
+    JQOperations* busyDevice = Open(busyMouse);
+    ASSERT_NE(slowDevice, nullptr);
+    ASSERT_NE(busyDevice, nullptr);
+
+    // The busy mouse answers thousands of queries while the slow one is awaited.
+    std::atomic<bool> done{false};
+    std::atomic<int> busyFailures{0};
+    std::thread busy([&] {
+        while (!done) {
+            int32_t level = 0;
+            busyFailures += busyDevice->GetDpiLevel(&level) == 1 ? 0 : 1;
+        }
+    });
+    uint32_t model = 0;
+    uint16_t version = 0;
+    const int result = slowDevice->GetModelInfo(&model, &version);
+    done = true;
+    busy.join();
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(slowMouse.Received().size(), 1u) << "the slow mouse's wait ended early and it resent";
+    EXPECT_EQ(busyFailures.load(), 0);
 }
 
 }  // namespace
