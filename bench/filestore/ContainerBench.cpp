@@ -1,6 +1,7 @@
 // Container encode and decode throughput against the reference every body byte must pass
 // through once: a plain 256-entry-table CRC-16 loop over the same buffer, in the same run.
-// After the runs, each codec figure is printed as a ratio of the reference's throughput.
+// After the runs, each codec figure is printed as a ratio of the reference's throughput, from
+// CPU time so that other load on a shared machine does not skew it.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -130,7 +131,7 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Iteration) {
                 continue;
             }
-            times[{run.run_name.function_name, run.run_name.args}] = run.GetAdjustedRealTime();
+            times[{run.run_name.function_name, run.run_name.args}] = run.GetAdjustedCPUTime();
         }
     }
 
