@@ -34,14 +34,30 @@ void HookThread::Run() {
         std::lock_guard<std::mutex> lock(mutex_);
         threadId_ = GetCurrentThreadId();
         installed_ = keyboardHook != nullptr && mouseHook != nullptr;
+        hooked_ = installed_;
         ready_ = true;
     }
     changed_.notify_all();
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         DispatchMessageW(&message);
     }
-    UnhookWindowsHookEx(mouseHook);
-    UnhookWindowsHookEx(keyboardHook);
+    RemoveHooks();
+}
+
+void HookThread::RemoveHooks() {
+    if (keyboardHook != nullptr) {
+        UnhookWindowsHookEx(mouseHook);
+        UnhookWindowsHookEx(keyboardHook);
+        keyboardHook = nullptr;
+        mouseHook = nullptr;
+    }
+    {
+        // Under the lock, so that a waiter cannot miss the change between its check and
+        // its wait.
+        std::lock_guard<std::mutex> lock(mutex_);
+        hooked_ = false;
+    }
+    changed_.notify_all();
 }
 
 LRESULT CALLBACK HookThread::KeyboardProc(int code, WPARAM message, LPARAM event) {
@@ -50,7 +66,12 @@ LRESULT CALLBACK HookThread::KeyboardProc(int code, WPARAM message, LPARAM event
         seen.keyboard = true;
         seen.message = message;
         seen.key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(event);
-        current.load()->Record(seen);
+        HookThread* self = current.load();
+        self->Record(seen);
+        if (message == WM_KEYDOWN && self->removeOnKeyDown_.exchange(false)) {
+            self->RemoveHooks();
+            return 0;
+        }
     }
     return CallNextHookEx(keyboardHook, code, message, event);
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -36,10 +37,18 @@ public:
 
     void Clear();
 
+    // The keyboard procedure removes both hooks while it handles the next key-down, as a
+    // hook may on Windows.
+    void RemoveHooksOnNextKeyDown() { removeOnKeyDown_ = true; }
+
+    // Whether the hooks are still installed; may be called from a WaitFor condition.
+    bool HooksInstalled() const { return hooked_; }
+
 private:
     static LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM event);
     static LRESULT CALLBACK MouseProc(int code, WPARAM message, LPARAM event);
     void Record(const SeenEvent& seen);
+    void RemoveHooks();
     void Run();
 
     std::mutex mutex_;
@@ -47,6 +56,8 @@ private:
     std::vector<SeenEvent> seen_;
     bool ready_ = false;
     bool installed_ = false;
+    std::atomic<bool> hooked_{false};
+    std::atomic<bool> removeOnKeyDown_{false};
     DWORD threadId_ = 0;
     std::thread thread_;
 };

@@ -244,6 +244,21 @@ TEST_F(X11InputSource, HooksAddedAgainAfterRemovalStillSeeInput) {
     }
 }
 
+TEST_F(X11InputSource, HookProcedureCanRemoveTheLastHooks) {
+    constexpr unsigned kD = 32;
+    HookThread hooks;
+    hooks.RemoveHooksOnNextKeyDown();
+    // The source waits for this procedure while it removes the hooks, which stops the
+    // source: stopping must not wait for the source in turn.
+    Key(kD, true);
+    Key(kD, false);
+    hooks.WaitFor([&](const Events&) { return !hooks.HooksInstalled(); });
+    EXPECT_FALSE(hooks.HooksInstalled());
+    const Events seen = hooks.WaitFor([](const Events& e) { return !e.empty(); });
+    ASSERT_EQ(seen.size(), 1u);  // the key-up came after the hooks had gone
+    EXPECT_EQ(seen[0].key.vkCode, DWORD{'D'});
+}
+
 TEST_F(X11InputSource, StartAndStopLeaveNoDescriptorOrThreadBehind) {
     // The first start loads what Xlib keeps for the process.
     x11::RecordSource::Start().reset();
