@@ -114,6 +114,15 @@ TEST_F(PopupMenuTest, OnlyEnabledStringItemsCanBeChosen) {
     DestroyMenu(menu);
 }
 
+TEST_F(PopupMenuTest, LaterChoiceOfAMenuThatReturnsItsCommandPostsNothing) {
+    HMENU menu = BuildMenu();
+    EXPECT_EQ(Track(menu, TPM_RETURNCMD), 0);  // nobody chose while it was shown
+    EXPECT_TRUE(platform::testing::ChoosePopupMenuItem(10));
+    EXPECT_FALSE(platform::testing::IsPopupMenuOpen());
+    EXPECT_TRUE(Commands().empty());
+    DestroyMenu(menu);
+}
+
 TEST_F(PopupMenuTest, ChooserAnswersWhileTheMenuIsShown) {
     HMENU menu = BuildMenu();
     std::vector<size_t> seenItems;

@@ -67,8 +67,8 @@ std::optional<PopupMenu> LastPopupMenu();
 bool IsPopupMenuOpen();
 
 // Chooses the enabled string item with this command (in a submenu too) of the open menu:
-// the menu closes and WM_COMMAND with the command goes to its owner. False when no menu is
-// open or it has no such item.
+// the menu closes and WM_COMMAND with the command goes to its owner (not for a menu shown
+// with TPM_RETURNCMD or TPM_NONOTIFY). False when no menu is open or it has no such item.
 bool ChoosePopupMenuItem(UINT command);
 // Closes the open menu without a choice. False when none is open.
 bool DismissPopupMenu();

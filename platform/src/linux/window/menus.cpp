@@ -56,8 +56,8 @@ extern "C" BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND o
         return (flags & TPM_RETURNCMD) != 0 ? 0 : TRUE;
     }
     const UINT wanted = chooser(forChooser);
-    const auto chosenOwner = wanted != 0 ? services.popupMenus.Choose(wanted) : std::nullopt;
-    if (!chosenOwner) {
+    const auto choice = wanted != 0 ? services.popupMenus.Choose(wanted) : std::nullopt;
+    if (!choice) {
         services.popupMenus.Dismiss();
         return (flags & TPM_RETURNCMD) != 0 ? 0 : TRUE;
     }

@@ -14,13 +14,13 @@ void PopupMenuTracker::Show(testing::PopupMenu menu) {
     shown_.notify_all();
 }
 
-std::optional<HWND> PopupMenuTracker::Choose(UINT command) {
+std::optional<PopupMenuTracker::Choice> PopupMenuTracker::Choose(UINT command) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!open_ || !last_ || !HasChoosableItem(last_->items, command)) {
         return std::nullopt;
     }
     open_ = false;
-    return last_->owner;
+    return Choice{last_->owner, last_->flags};
 }
 
 bool PopupMenuTracker::Dismiss() {

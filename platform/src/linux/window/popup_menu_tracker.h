@@ -15,9 +15,12 @@ class PopupMenuTracker {
 public:
     // Records the menu as open (closing any other) and wakes those waiting for it.
     void Show(testing::PopupMenu menu);
-    // Closes the open menu when it has an enabled string item with the command; returns the
-    // menu's owner, which is to receive the command.
-    std::optional<HWND> Choose(UINT command);
+    struct Choice {
+        HWND owner;  // to receive the command, unless the flags say otherwise
+        UINT flags;  // as TrackPopupMenu got them
+    };
+    // Closes the open menu when it has an enabled string item with the command.
+    std::optional<Choice> Choose(UINT command);
     bool Dismiss();
 
     unsigned Count() const;

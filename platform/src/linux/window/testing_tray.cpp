@@ -42,8 +42,15 @@ bool IsPopupMenuOpen() {
 }
 
 bool ChoosePopupMenuItem(UINT command) {
-    const auto owner = Services().popupMenus.Choose(command);
-    return owner && PostMessageW(*owner, WM_COMMAND, MAKEWPARAM(command, 0), 0) != FALSE;
+    const auto choice = Services().popupMenus.Choose(command);
+    if (!choice) {
+        return false;
+    }
+    // A menu shown to return its command, or not to notify, had its answer when it returned.
+    if ((choice->flags & (TPM_RETURNCMD | TPM_NONOTIFY)) != 0) {
+        return true;
+    }
+    return PostMessageW(choice->owner, WM_COMMAND, MAKEWPARAM(command, 0), 0) != FALSE;
 }
 
 bool DismissPopupMenu() {
