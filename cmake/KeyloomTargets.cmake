@@ -37,9 +37,15 @@ function(keyloom_test name)
     add_executable(${name} ${ARG_SOURCES})
     keyloom_target_defaults(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
-    gtest_discover_tests(${name}
-        PROPERTIES LABELS "${ARG_LABELS}"
-        DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60)
+    # gtest_discover_tests flattens its PROPERTIES, so a list of labels would lose all but
+    # the first; a script of our own, run after discovery, labels the discovered tests.
+    set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${label_script}
+        "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
 # keyloom_benchmark(<name> SOURCES <src...> [LIBS <lib...>])
