@@ -31,6 +31,11 @@ int HostListener::notificationsSoFar() {
     return notifications;
 }
 
+bool HostListener::waitForNotifications(int count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return notifications >= count; });
+}
+
 void HostListener::run() {
     MSG message{};
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists from here on

@@ -21,6 +21,9 @@ public:
     // the call: a marker posted behind them is waited for (up to 10 s, then -1).
     int notificationsSoFar();
 
+    // Waits (up to 20 s) until at least count notifications arrived, from any process.
+    bool waitForNotifications(int count);
+
 private:
     void run();
 
