@@ -2,16 +2,21 @@
 
 #include <platform/message_pump.h>
 
+#include <QSocketNotifier>
+
 #include <utility>
 
 ThreadMessagePump::ThreadMessagePump(Handler handler, QObject* parent)
     : QObject(parent),
       handler(std::move(handler)),
-      notifier(platform::MessageQueueDescriptor(), QSocketNotifier::Read) {
-    connect(&notifier, &QSocketNotifier::activated, this, &ThreadMessagePump::serve);
+      notifier(std::make_unique<QSocketNotifier>(platform::MessageQueueDescriptor(),
+                                                 QSocketNotifier::Read)) {
+    connect(notifier.get(), &QSocketNotifier::activated, this, &ThreadMessagePump::serve);
     // Messages may have arrived before Qt watched the descriptor.
     serve();
 }
+
+ThreadMessagePump::~ThreadMessagePump() = default;
 
 void ThreadMessagePump::serve() {
     platform::ServePendingHooks();

@@ -1,0 +1,10 @@
+#include "DisplayProbe.h"
+
+// A Windows desktop session always has a screen.
+bool DisplayProbe::available() {
+    return true;
+}
+
+const char* DisplayProbe::advice() {
+    return "";
+}
