@@ -182,16 +182,18 @@ TEST_F(DriverFixture, ALostReplyIsRecoveredByTheNextTry) {
     EXPECT_EQ(ReceivedWithCode(0x23).size(), 2u);
 }
 
-TEST_F(DriverFixture, AReplyLaterThanTheWaitStillCompletesTheExchange) {
-    Connect(WithFaults({Fault::LateReply(0x20, std::chrono::milliseconds(1500)).Times(1)}));
-    rx4820sim::SimulatedMouse& mouse = *mouse_;
+TEST_F(DriverFixture, AReplyThatMissedItsWaitIsTakenDuringTheNextTry) {
+    // The first reply comes half a second after the first wait ended; the resend's reply
+    // is lost, so only the late one can complete the exchange.
+    Connect(WithFaults({Fault::LateReply(0x20, std::chrono::milliseconds(1500)).Times(1),
+                        Fault::NoReply(0x20).After(1).Times(1)}));
     int32_t level = -1;
     EXPECT_EQ(device_->GetDpiLevel(&level), 1);
     EXPECT_EQ(level, 2);
-    EXPECT_EQ(ReceivedWithCode(0x20).size(), 2u) << "the first wait ends and the command is resent";
-    // The late reply must not be taken for the answer to the next command.
+    EXPECT_EQ(ReceivedWithCode(0x20).size(), 2u);
+    // The device is free again for the next command.
     ASSERT_EQ(device_->SetCurrentProfile(3), 1);
-    EXPECT_EQ(mouse.CurrentProfile(), 3);
+    EXPECT_EQ(mouse_->CurrentProfile(), 3);
 }
 
 TEST_F(DriverFixture, FailedWritesUseUpTriesWithoutWaiting) {
