@@ -2,20 +2,27 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QTextCodec>
 
 namespace {
 
 const char kGeneralSection[] = "[General]";
 const char kScriptSection[] = "[Script]";
 const char kLineEnd[] = "\r\n";
-const QChar kByteOrderMark(0xFEFF);
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+const int kUtf8Mib = 106;  // IANA number of UTF-8
+
+// Exactly one leading byte-order mark is skipped; any further one is text.
+QString decode(const QByteArray& content) {
+    const int skipped = content.startsWith(kByteOrderMark) ? 3 : 0;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForMib(kUtf8Mib)->toUnicode(content.constData() + skipped,
+                                                        content.size() - skipped, &state);
+}
 
 // A line ends at LF or CR LF; a text ending in a line end has no empty last line.
 QStringList splitLines(const QByteArray& content) {
-    QString text = QString::fromUtf8(content);
-    if (text.startsWith(kByteOrderMark)) {
-        text.remove(0, 1);
-    }
+    const QString text = decode(content);
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) {
         lines.removeLast();
@@ -55,7 +62,7 @@ QByteArray MacroFileFormat::serialize(const MacroScript& script) {
     for (const MacroStep& step : script.steps) {
         addLine(step.value.isEmpty() ? step.action : step.action + QLatin1Char(' ') + step.value);
     }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return QByteArray(kByteOrderMark) + text.toUtf8();
 }
 
 MacroScript MacroFileFormat::parse(const QByteArray& content, const QString& fileName) {
