@@ -47,7 +47,7 @@ long CHIDCommSTD::Open(const wchar_t* path) {
         m_hDevice = nullptr;
         return kFailure;
     }
-    session.release();
+    session.release();  // owned through m_hDevice until Close
     return kSuccess;
 }
 
@@ -59,12 +59,12 @@ long CHIDCommSTD::Close() {
     if (session->reader.get_id() == std::this_thread::get_id()) {
         return kFailure;  // from OnReport: the reader cannot wait for itself
     }
-    session->connection->CancelRead();
-    if (session->reader.joinable()) {
-        session->reader.join();
+    const std::unique_ptr<platform::hid::HidDeviceSession> owned(session);
+    owned->connection->CancelRead();
+    if (owned->reader.joinable()) {
+        owned->reader.join();
     }
     m_hDevice = nullptr;
-    delete session;
     return kSuccess;
 }
 
