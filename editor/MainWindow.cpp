@@ -366,7 +366,8 @@ bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, long* r
 }
 
 bool MainWindow::windowMessage(const MSG& message, long* result) {
-    if (message.message == hostNotifyMessage) {
+    // A failed registration gives 0, which must not turn every WM_NULL into a language.
+    if (hostNotifyMessage != 0 && message.message == hostNotifyMessage) {
         setLanguage(static_cast<int>(LOWORD(message.wParam)));
         *result = 0;
         return true;
