@@ -1,0 +1,74 @@
+// Start-up reads every macro file once. The reference reads the same files' bytes without
+// parsing; the ratio of the two is what the format costs on top of the file system.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "MacroFileFormat.h"
+#include "MacroFolder.h"
+
+namespace {
+
+// A folder of count macros of 200 recorded steps each, a long recording.
+class MacroFolderFixture {
+public:
+    explicit MacroFolderFixture(int count) {
+        MacroScript script;
+        script.scriptId = QStringLiteral("0D1E2F3A-4B5C-6d7e-8F90-A1B2C3D4E5F6");
+        script.repeats = QStringLiteral("1");
+        script.stopMode = QStringLiteral("1");
+        for (int step = 0; step < 50; ++step) {
+            script.steps.append({QStringLiteral("KeyDown"), QStringLiteral("\"Page Up\"")});
+            script.steps.append({QStringLiteral("Delay"), QString::number(step * 7)});
+            script.steps.append({QStringLiteral("KeyUp"), QStringLiteral("\"Page Up\"")});
+            script.steps.append({QStringLiteral("Delay"), QStringLiteral("50")});
+        }
+        for (int i = 0; i < count; ++i) {
+            script.name = QStringLiteral("Macro%1").arg(i);
+            QFile file(directory.filePath(script.name + QStringLiteral(".zns")));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(MacroFileFormat::serialize(script));
+            }
+        }
+    }
+
+    QString path() const { return directory.path() + QLatin1Char('/'); }
+
+private:
+    QTemporaryDir directory;
+};
+
+void readBytesOnly(benchmark::State& state) {
+    const MacroFolderFixture folder(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const QStringList entries =
+            QDir(folder.path())
+                .entryList({QStringLiteral("*.zns")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        qint64 bytes = 0;
+        for (const QString& entry : entries) {
+            QFile file(folder.path() + entry);
+            if (file.open(QIODevice::ReadOnly)) {
+                bytes += file.readAll().size();
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void loadMacroFolder(benchmark::State& state) {
+    const MacroFolderFixture folder(static_cast<int>(state.range(0)));
+    const MacroFolder macros(folder.path());
+    for (auto _ : state) {
+        const MacroScriptList scripts = macros.loadAll();
+        benchmark::DoNotOptimize(scripts.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(readBytesOnly)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(loadMacroFolder)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
