@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include <future>
 
 namespace driver_test {
@@ -25,6 +27,7 @@ rx4820sim::Description WithFault(const Fault& fault) {
 struct EchoCase {
     const char* name;
     unsigned byte;  // the report byte of the write reply that is changed
+    friend void PrintTo(const EchoCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class WriteEchoTest : public DriverFixture, public ::testing::WithParamInterface<EchoCase> {};

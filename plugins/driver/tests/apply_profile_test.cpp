@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -89,6 +91,7 @@ struct DocumentCase {
     const char* name;
     const char* document;
     std::function<void(ApplyExpectation&)> expect;
+    friend void PrintTo(const DocumentCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class ApplyDocumentTest : public ApplyProfileTest,

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace driver_test {
@@ -135,6 +137,7 @@ struct ReplyCheckCase {
     uint8_t code;  // the command whose reply is changed
     unsigned byte;
     uint8_t value;
+    friend void PrintTo(const ReplyCheckCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class ReplyCheckTest : public DriverFixture,

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include <cwchar>
 
 namespace driver_test {
@@ -38,6 +40,7 @@ struct ProbeCase {
     std::array<uint8_t, 4> modelIdBytes;
     std::array<uint8_t, 6> uniqueId;
     uint64_t expected;
+    friend void PrintTo(const ProbeCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class ProbeTest : public DriverFixture, public ::testing::WithParamInterface<ProbeCase> {};
