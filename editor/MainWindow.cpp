@@ -118,10 +118,9 @@ MacroScript& MainWindow::selectedScript() {
 
 void MainWindow::initControls() {
     ui.tb_more->hide();
-    for (QWidget* widget :
-         {static_cast<QWidget*>(ui.pb_addmacro), static_cast<QWidget*>(ui.pb_record),
-          static_cast<QWidget*>(ui.pb_close), static_cast<QWidget*>(ui.tb_more),
-          static_cast<QWidget*>(ui.cb_macrolist), static_cast<QWidget*>(ui.pb_deletemacro)}) {
+    const QList<QWidget*> unfocusable = {ui.pb_addmacro, ui.pb_record,    ui.pb_close,
+                                         ui.tb_more,     ui.cb_macrolist, ui.pb_deletemacro};
+    for (QWidget* widget : unfocusable) {
         widget->setFocusPolicy(Qt::NoFocus);
     }
     for (const MacroScript& script : scripts) {
