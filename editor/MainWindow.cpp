@@ -55,6 +55,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     applyTexts();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
+    // Both belong to the widget they watch and go with it.
     new TitleBandDragger(this, ui.top_frame);
     new RecordButtonHoverTracker(this, ui.pb_record);
     mainWindowInstance = this;
