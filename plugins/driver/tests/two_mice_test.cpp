@@ -86,5 +86,30 @@ TEST_F(DriverFixture, AReplyForOneMouseNeverEndsAnotherMousesWait) {
     EXPECT_EQ(busyFailures.load(), 0);
 }
 
+TEST_F(DriverFixture, DevicesOpenAndCloseSafelyWhileTheMouseKeepsReporting) {
+    rx4820sim::SimulatedMouse& mouse = Plug(rx4820sim::Baseline());
+    std::atomic<bool> done{false};
+    std::thread reporter([&] {
+        for (uint16_t word = 0; !done; ++word) {
+            mouse.SendStatusWord(word);
+            mouse.ChangeStatus(static_cast<uint8_t>(word % 5), word % 8, word % 4);
+        }
+    });
+    int opened = 0;
+    for (int round = 0; round < 10; ++round) {
+        JQOperations* device = Open(mouse);
+        if (device == nullptr) {
+            break;
+        }
+        ++opened;
+        int32_t level = -1;
+        EXPECT_EQ(device->GetDpiLevel(&level), 1);
+        Release(device);
+    }
+    done = true;
+    reporter.join();
+    EXPECT_EQ(opened, 10);
+}
+
 }  // namespace
 }  // namespace driver_test
