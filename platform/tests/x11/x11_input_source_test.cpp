@@ -9,8 +9,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 // libXtst frees a recording's reply state only when the server ends the recording; a
 // server that dies first leaves it behind (72 bytes per lost server). The leak checker of
@@ -24,9 +31,9 @@ namespace {
 
 using Events = std::vector<SeenEvent>;
 
-size_t EntryCount(const char* folderName) {
+size_t OpenDescriptorCount() {
     size_t count = 0;
-    if (DIR* folder = opendir(folderName)) {
+    if (DIR* folder = opendir("/proc/self/fd")) {
         while (readdir(folder) != nullptr) {
             ++count;
         }
@@ -35,11 +42,32 @@ size_t EntryCount(const char* folderName) {
     return count;
 }
 
-size_t OpenDescriptorCount() {
-    return EntryCount("/proc/self/fd");
+// Threads of this process that run an X11 source, by the name the source gives them.
+size_t SourceThreadCount() {
+    size_t count = 0;
+    if (DIR* folder = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(folder)) {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "x11-input") {
+                ++count;
+            }
+        }
+        closedir(folder);
+    }
+    return count;
 }
-size_t ThreadCount() {
-    return EntryCount("/proc/self/task");
+
+// For conditions nothing signals, such as another thread's end.
+bool Eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 class X11InputSource : public ::testing::Test {
@@ -55,7 +83,15 @@ protected:
         ASSERT_NE(sender_, nullptr);
     }
 
-    void TearDown() override { unsetenv("DISPLAY"); }
+    // Once the last hook has gone, the source thread ends on its own, also when it was
+    // delivering an event at that moment; it must have closed its connections before the
+    // server goes.
+    void TearDown() override {
+        if (server_) {
+            EXPECT_TRUE(Eventually([] { return SourceThreadCount() == 0; }));
+        }
+        unsetenv("DISPLAY");
+    }
 
     void Key(unsigned evdev, bool down) { sender_->Key(evdev, down); }
     void Button(unsigned button, bool down) { sender_->Button(button, down); }
@@ -257,21 +293,22 @@ TEST_F(X11InputSource, HookProcedureCanRemoveTheLastHooks) {
     const Events seen = hooks.WaitFor([](const Events& e) { return !e.empty(); });
     ASSERT_EQ(seen.size(), 1u);  // the key-up came after the hooks had gone
     EXPECT_EQ(seen[0].key.vkCode, DWORD{'D'});
+    // The source thread ends on its own once the procedure has returned.
+    EXPECT_TRUE(Eventually([] { return SourceThreadCount() == 0; }));
 }
 
 TEST_F(X11InputSource, StartAndStopLeaveNoDescriptorOrThreadBehind) {
     // The first start loads what Xlib keeps for the process.
     x11::RecordSource::Start().reset();
     const size_t descriptors = OpenDescriptorCount();
-    const size_t threads = ThreadCount();
     for (int cycle = 0; cycle < 20; ++cycle) {
         std::unique_ptr<x11::RecordSource> source = x11::RecordSource::Start();
         ASSERT_NE(source, nullptr);
         EXPECT_TRUE(source->Running());
-        EXPECT_EQ(ThreadCount(), threads + 1);
+        EXPECT_EQ(SourceThreadCount(), 1u);
     }
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(SourceThreadCount(), 0u);
 }
 
 TEST_F(X11InputSource, ServerThatGoesAwayEndsTheSourceQuietly) {
@@ -279,10 +316,7 @@ TEST_F(X11InputSource, ServerThatGoesAwayEndsTheSourceQuietly) {
     ASSERT_NE(source, nullptr);
     sender_.reset();  // Xlib would end the test process on this connection's loss
     server_->Kill();
-    for (int i = 0; i < 1000 && source->Running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_FALSE(source->Running());
+    EXPECT_TRUE(Eventually([&] { return !source->Running(); }));
     source.reset();
     // With the server gone, hooks install and remove without a source.
     HookThread hooks;
