@@ -27,7 +27,9 @@ function(keyloom_plugin target)
     set_target_properties(${target} PROPERTIES
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
-        PREFIX "")
+        PREFIX ""
+        INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${target} LIBRARY DESTINATION bin RUNTIME DESTINATION bin)
 endfunction()
 
 # keyloom_test(<name> LABELS <label...> SOURCES <src...> [LIBS <lib...>])

@@ -9,6 +9,7 @@ packages=(
     libjsoncpp-dev libhidapi-dev libx11-dev libxtst-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3
+    fonts-wqy-microhei
 )
 
 missing=()
