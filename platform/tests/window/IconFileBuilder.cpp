@@ -12,25 +12,25 @@ void PutLittle(std::string& out, uint32_t value, int bytes) {
 
 IconFileBuilder::IconFileBuilder(std::vector<IconImageSpec> images) : images_(std::move(images)) {}
 
-std::string IconFileBuilder::Image(const IconImageSpec& spec) {
+std::string IconFileBuilder::Image(const IconImageSpec& shape) {
     std::string image;
-    if (spec.png) {
+    if (shape.png) {
         image = std::string("\x89PNG\r\n\x1a\n", 8);
         image += std::string(32, '\0');  // stands for the chunks; only the signature is read
         return image;
     }
-    const uint32_t palette = spec.bitCount <= 8 ? (1u << spec.bitCount) : 0;
-    const uint32_t stride = ((spec.width * spec.bitCount + 31) / 32) * 4;
-    const uint32_t maskStride = ((spec.width + 31) / 32) * 4;
+    const uint32_t palette = shape.bitCount <= 8 ? (1u << shape.bitCount) : 0;
+    const uint32_t stride = ((shape.width * shape.bitCount + 31) / 32) * 4;
+    const uint32_t maskStride = ((shape.width + 31) / 32) * 4;
     PutLittle(image, 40, 4);
-    PutLittle(image, static_cast<uint32_t>(spec.width), 4);
-    PutLittle(image, static_cast<uint32_t>(2 * spec.height), 4);
+    PutLittle(image, static_cast<uint32_t>(shape.width), 4);
+    PutLittle(image, static_cast<uint32_t>(2 * shape.height), 4);
     PutLittle(image, 1, 2);
-    PutLittle(image, static_cast<uint32_t>(spec.bitCount), 2);
+    PutLittle(image, static_cast<uint32_t>(shape.bitCount), 2);
     image += std::string(24, '\0');  // compression, sizes, resolution, colours: all 0
     image += std::string(palette * 4, '\x7f');
-    image += std::string(stride * spec.height, '\x40');
-    image += std::string(maskStride * spec.height, '\0');
+    image += std::string(stride * shape.height, '\x40');
+    image += std::string(maskStride * shape.height, '\0');
     return image;
 }
 
@@ -41,14 +41,14 @@ std::string IconFileBuilder::Bytes() const {
     PutLittle(file, static_cast<uint32_t>(images_.size()), 2);
     std::vector<std::string> images;
     uint32_t offset = static_cast<uint32_t>(6 + 16 * images_.size());
-    for (const IconImageSpec& spec : images_) {
-        images.push_back(Image(spec));
-        file += static_cast<char>(spec.width >= 256 ? 0 : spec.width);
-        file += static_cast<char>(spec.height >= 256 ? 0 : spec.height);
+    for (const IconImageSpec& shape : images_) {
+        images.push_back(Image(shape));
+        file += static_cast<char>(shape.width >= 256 ? 0 : shape.width);
+        file += static_cast<char>(shape.height >= 256 ? 0 : shape.height);
         file += '\0';  // colour count
         file += '\0';  // reserved
         PutLittle(file, 1, 2);
-        PutLittle(file, static_cast<uint32_t>(spec.bitCount), 2);
+        PutLittle(file, static_cast<uint32_t>(shape.bitCount), 2);
         PutLittle(file, static_cast<uint32_t>(images.back().size()), 4);
         PutLittle(file, offset, 4);
         offset += static_cast<uint32_t>(images.back().size());

@@ -24,7 +24,7 @@ public:
     static std::string WithUint32(std::string bytes, size_t offset, uint32_t value);
 
 private:
-    static std::string Image(const IconImageSpec& spec);
+    static std::string Image(const IconImageSpec& shape);
 
     std::vector<IconImageSpec> images_;
 };
