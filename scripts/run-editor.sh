@@ -3,8 +3,8 @@
 # run-editor.sh [host-thread-id language-id]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build/release"
-bash "$root/scripts/setup.sh" "$build" >&2
+build="$root/build/app"
+bash "$root/scripts/setup.sh" "$build" -DKEYLOOM_BUILD_TESTS=OFF -DKEYLOOM_BUILD_BENCHMARKS=OFF >&2
 
 editor="$build/bin/keyloom"
 if [ ! -x "$editor" ]; then
