@@ -20,6 +20,7 @@
 #include "MacroFolder.h"
 #include "ProcessWide.h"
 #include "RecordButtonHoverTracker.h"
+#include "RecordHooks.h"
 #include "ScriptId.h"
 #include "TitleBandDragger.h"
 
@@ -61,9 +62,16 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     mainWindowInstance = this;
     loadScripts();
     initControls();
+    keyNames.buildKeyNames();
 }
 
 MainWindow::~MainWindow() {
+    // The hooks would call a window that is gone; quitting while recording keeps nothing.
+    if (recording) {
+        removeRecordHooks();
+    }
+    // The view outlives the model and delegate, which are members.
+    ui.tv_macroview->setModel(nullptr);
     if (mainWindowInstance == this) {
         mainWindowInstance = nullptr;
     }
@@ -117,6 +125,13 @@ MacroScript& MainWindow::selectedScript() {
     return scripts[currentIndex];
 }
 
+void MainWindow::showSteps(MacroStepList* steps) {
+    stepModel.setStepList(steps);
+    ui.tv_macroview->setModel(&stepModel);
+    ui.tv_macroview->setItemDelegate(&stepDelegate);
+    stepModel.refresh();
+}
+
 void MainWindow::initControls() {
     ui.tb_more->hide();
     const QList<QWidget*> unfocusable = {ui.pb_addmacro, ui.pb_record,    ui.pb_close,
@@ -146,12 +161,14 @@ void MainWindow::initControls() {
     ui.le_delaytime->setEnabled(false);
     ui.rb_notime->setChecked(false);
 
+    connect(ui.pb_record, &QPushButton::clicked, this, &MainWindow::on_recordToggled);
     for (QRadioButton* option : {ui.rb_recordtime, ui.rb_defaulttime, ui.rb_notime}) {
         connect(option, &QRadioButton::toggled, this, &MainWindow::on_rbToggled);
     }
+    connect(&stepModel, &TreeModel::itemModified, this, &MainWindow::on_tvModified);
     ui.le_name->setEnabled(false);
 
-    QScrollBar* stepScrollBar = ui.tv_macroview->verticalScrollBar();
+    stepScrollBar = ui.tv_macroview->verticalScrollBar();
     stepScrollBar->setValue(stepScrollBar->maximum());
 
     ui.le_cycletimes->setText(QString::number(cycleTimes));
@@ -224,6 +241,7 @@ void MainWindow::onCbChanged(int index) {
     ui.pb_deletemacro->setEnabled(selected);
     ui.le_cycletimes->setEnabled(selected);
     ui.le_name->setText(selected ? ui.cb_macrolist->itemText(index) : QString());
+    showSteps(selected ? &selectedScript().steps : nullptr);
     if (!selected) {
         return;
     }
@@ -296,6 +314,8 @@ void MainWindow::on_pb_deletemacro_clicked() {
         return;
     }
     MacroFolder(folderPath).remove(selectedScript().fileName);
+    // The view must not show the steps of a macro that is going away.
+    showSteps(nullptr);
     const int removed = currentIndex;
     scripts.removeAt(removed);
     ui.cb_macrolist->removeItem(removed);

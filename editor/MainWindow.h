@@ -7,9 +7,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "KeyNameTable.h"
 #include "MacroScript.h"
 #include "MainWindowUi.h"
+#include "TreeDelegate.h"
+#include "TreeModel.h"
 
+class QScrollBar;
 class QTranslator;
 
 class MainWindow : public QWidget {
@@ -34,6 +38,16 @@ public:
     // pump delivers the host's messages elsewhere. True when handled; result is the answer.
     bool windowMessage(const MSG& message, long* result);
 
+    // Steps of the running recording, called by the recording hooks on the GUI thread.
+    // Key codes without a name make no step; nothing is recorded while no recording runs.
+    void recordKeyDown(int vk);
+    void recordKeyUp(int vk);
+    // action is "LeftDown", "LeftUp", "RightDown" or "RightUp".
+    void recordMouse(const QString& action);
+    // The pause before an event, as the delay option says: measured, the default pause, or
+    // none.
+    void recordDelay(int elapsedMs);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
@@ -43,6 +57,7 @@ private slots:
     void onEextEdited(const QString& newstr);
     void onEditFinished();
     void on_pb_close_clicked();
+    void on_recordToggled(bool);
     void on_pb_addmacro_clicked();
     void on_pb_deletemacro_clicked();
     void on_tb_more_clicked();
@@ -61,6 +76,17 @@ private:
     void applyTexts();
     bool hasSelection() const;
     MacroScript& selectedScript();
+    // Binds steps (or none) to the step view, as selecting a macro does.
+    void showSteps(MacroStepList* steps);
+
+    void startRecording();
+    void stopRecording();
+    // Every control but the record button, the close button and the step view.
+    void setOptionsEnabled(bool enabled);
+    void appendRecordedStep(const MacroStep& step);
+    // Scrolls the step view to its end once the view has laid out the new rows: one layout
+    // and one scroll for however many steps arrived meanwhile.
+    void scrollStepsToEndSoon();
 
     MainWindowUi ui;
     int currentIndex = -1;
@@ -71,6 +97,12 @@ private:
     int breakType = 1;  // stop mode of the radio buttons
     int cycleTimes = 1;
     MacroScriptList scripts;
+    KeyNameTable keyNames;
+    TreeModel stepModel;
+    TreeDelegate stepDelegate;
+    QScrollBar* stepScrollBar = nullptr;  // tv_macroview's, owned by the view
+    MacroStepList recordBuffer;
+    bool stepScrollPending = false;
     int language = 2052;
     QTranslator* translator = nullptr;  // installed in the application, not owned
 };

@@ -6,6 +6,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
+
+#include "HookHandle.h"
 
 class MainWindow;
 
@@ -26,3 +29,18 @@ extern MainWindow* mainWindowInstance;
 // Whether the pointer was last over the record button, so that the click stopping a
 // recording is not recorded.
 extern bool recordButtonHovered;
+
+// Recording's hooks and the state of the running recording (the hook procedures get no
+// context argument). The main window removes the hooks before it goes, so neither handle
+// outlives the window.
+extern HookHandle keyboardHook;
+extern HookHandle mouseHook;
+// Both hooks were installed by the last successful start.
+extern bool recordHooksActive;
+// No down event has ended the first pause of this recording yet.
+extern bool firstEvent;
+// Time of day in ms of the last recorded event, or of the start.
+extern int lastEventTime;
+// Scan code to extended flag of every key that went down and has not come up: a key-down
+// found here is an auto-repeat.
+extern std::map<uint32_t, uint32_t> pressedKeys;

@@ -105,3 +105,14 @@ void TreeModel::refresh() {
     beginResetModel();
     endResetModel();
 }
+
+bool TreeModel::appendStep(const MacroStep& step) {
+    if (stepList == nullptr) {
+        return false;
+    }
+    const int row = stepList->size();
+    beginInsertRows(QModelIndex(), row, row);
+    stepList->append(step);
+    endInsertRows();
+    return true;
+}

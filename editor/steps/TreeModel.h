@@ -31,6 +31,11 @@ public:
     void setStepList(MacroStepList* steps);
     // Makes attached views forget every index and read everything again.
     void refresh();
+    // Appends step to the bound list and announces just the new row, so attached views keep
+    // their indexes, selection and open editors; false when no list is bound. Recording
+    // grows the list by one step at a time, where a reset would cost every view a full
+    // relayout per step.
+    bool appendStep(const MacroStep& step);
 
 signals:
     // A step's value was changed through setData; the owner saves the macro.

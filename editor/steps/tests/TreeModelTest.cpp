@@ -208,4 +208,22 @@ TEST(ModelTesterLogTest, ReportsAModelWhoseItemsClaimChildren) {
     EXPECT_FALSE(log.failures().isEmpty());
 }
 
+TEST_F(TreeModelTest, AppendingAnnouncesOnlyTheNewRow) {
+    MacroStepList buffer{{"KeyDown", "\"A\""}};
+    EXPECT_FALSE(model.appendStep({"Delay", "5"}));  // nothing bound: nothing to grow
+
+    bind(&buffer);
+    QSignalSpy inserted(&model, &TreeModel::rowsInserted);
+    QSignalSpy reset(&model, &TreeModel::modelReset);
+    ASSERT_TRUE(model.appendStep({"Delay", "120"}));
+    ASSERT_TRUE(model.appendStep({"KeyUp", "\"A\""}));
+
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(inserted.at(1).at(2).toInt(), 2);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(buffer, (MacroStepList{{"KeyDown", "\"A\""}, {"Delay", "120"}, {"KeyUp", "\"A\""}}));
+    EXPECT_EQ(model.index(2, 1).data(Qt::UserRole).toString(), "\"A\"");
+}
+
 }  // namespace
