@@ -59,8 +59,10 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(std::string& whyNot) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // -terminate: the server ends with its last client, so a test process that dies
+    // without cleaning up leaves no server behind.
     std::vector<std::string> args = {xvfb,      "-displayfd", "3",           "-nolisten", "tcp",
-                                     "-screen", "0",          "1280x800x24", "-noreset"};
+                                     "-screen", "0",          "1280x800x24", "-terminate"};
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
