@@ -27,6 +27,8 @@ protected:
     // The window, as main builds it (the macros are loaded from the folder).
     MainWindow& openWindow();
     MainWindow& window() { return *mainWindow; }
+    // Destroys the window, as the end of the editor does.
+    void closeWindow() { mainWindow.reset(); }
 
     template <typename Widget>
     Widget* widget(const char* objectName) {
