@@ -9,6 +9,10 @@ function(keyloom_target_defaults target)
     else()
         target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
     endif()
+    if(WIN32)
+        # The Unicode build: the system's generic names (IDI_APPLICATION, ...) are the wide ones.
+        target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
+    endif()
     if(KEYLOOM_SANITIZER STREQUAL "address")
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)

@@ -51,7 +51,9 @@ std::string WideToUtf8(std::wstring_view text) {
 size_t Utf16Length(std::wstring_view text) {
     size_t length = 0;
     for (wchar_t unit : text) {
-        length += static_cast<char32_t>(unit) > 0xFFFF ? 2 : 1;
+        // Beyond the first plane only where wide units are 32 bits wide; written as a shift
+        // so that 16-bit units do not make the test a constant.
+        length += (static_cast<char32_t>(unit) >> 16) != 0 ? 2 : 1;
     }
     return length;
 }

@@ -1,25 +1,18 @@
 #include "DriverLibrary.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 #include <string>
 
 namespace driver_test {
 
-DriverLibrary::DriverLibrary() : library_(dlopen(RX4820_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL)) {
-    if (library_ == nullptr) {
-        throw std::runtime_error(std::string("cannot load the driver: ") + dlerror());
+DriverLibrary::DriverLibrary() : library_(RX4820_DRIVER_PATH) {
+    if (!library_.IsLoaded()) {
+        throw std::runtime_error("cannot load the driver: " + library_.Error());
     }
-    register_ = reinterpret_cast<JQDriverInfo* (*)(uint32_t)>(dlsym(library_, "JQDriverRegister"));
+    register_ = library_.Export<JQDriverInfo* (*)(uint32_t)>("JQDriverRegister");
     if (register_ == nullptr) {
-        dlclose(library_);
         throw std::runtime_error("the driver exports no JQDriverRegister");
     }
-}
-
-DriverLibrary::~DriverLibrary() {
-    dlclose(library_);
 }
 
 JQDriverInfo* DriverLibrary::Register(uint32_t version) const {

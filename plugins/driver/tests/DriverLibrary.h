@@ -1,7 +1,8 @@
-// The built plug-in, loaded as a host loads it: dlopen, then the undecorated export.
+// The built plug-in, loaded as a host loads it, then the undecorated export.
 #pragma once
 
 #include "JQDriverInfo.h"
+#include "PluginLibrary.h"
 
 #include <cstdint>
 
@@ -11,7 +12,6 @@ class DriverLibrary {
 public:
     // Loads the plug-in; a failure fails the calling test.
     DriverLibrary();
-    ~DriverLibrary();
 
     DriverLibrary(const DriverLibrary&) = delete;
     DriverLibrary& operator=(const DriverLibrary&) = delete;
@@ -21,8 +21,8 @@ public:
     const JQDriverInfo& Info() const;
 
 private:
-    void* library_;
-    JQDriverInfo* (*register_)(uint32_t);
+    plugin_testing::PluginLibrary library_;
+    JQDriverInfo* (*register_)(uint32_t) = nullptr;
 };
 
 }  // namespace driver_test

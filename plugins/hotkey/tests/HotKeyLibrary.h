@@ -4,25 +4,24 @@
 #include <cstdint>
 #include <string>
 
+#include "PluginLibrary.h"
 #include "ZNHotKey.h"
 
 class HotKeyLibrary {
 public:
     // Loads the library; a failed load leaves it unloaded (see IsLoaded, Error).
     HotKeyLibrary();
-    // Unloads it unless Unload already did.
-    ~HotKeyLibrary();
 
     HotKeyLibrary(const HotKeyLibrary&) = delete;
     HotKeyLibrary& operator=(const HotKeyLibrary&) = delete;
 
-    bool IsLoaded() const { return handle != nullptr; }
-    const std::string& Error() const { return error; }
+    bool IsLoaded() const { return library.IsLoaded(); }
+    const std::string& Error() const { return library.Error(); }
 
     // Calls the register export; null when it refuses the version.
     ZNHotKey* Register(uint32_t version = 0x01000001u) const;
 
-    // dlclose; afterwards nothing of the library may be called.
+    // Drops the library; afterwards nothing of the library may be called.
     void Unload();
 
     // Whether the library is still mapped into the process (after Unload: whether the
@@ -30,6 +29,6 @@ public:
     static bool IsMapped();
 
 private:
-    void* handle = nullptr;
-    std::string error;
+    // Unloaded with this object unless Unload already did.
+    plugin_testing::PluginLibrary library;
 };

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The Windows build of the plug-ins and their tests, cross-compiled with mingw-w64:
+# build.sh [build-dir] (default build/windows). Installs the Debian packages it needs,
+# builds jsoncpp and hidapi (Debian's source packages) and GoogleTest (/usr/src/googletest)
+# for Windows once into <build-dir>/deps, then configures and builds the suite. The tests run
+# under wine64 (see test.sh beside this script).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(realpath -m "${1:-$root/build/windows}")
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=$(nproc)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+packages=(
+    cmake ninja-build pkg-config dpkg-dev
+    g++-mingw-w64-x86-64-posix googletest wine64 xvfb
+)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+fi
+
+deps=$build/deps
+prefix=$deps/prefix
+mkdir -p "$deps"
+
+# jsoncpp from Debian's source package, patches applied, built once.
+if [ ! -f "$deps/jsoncpp.done" ]; then
+    if ! ls "$deps"/src/libjsoncpp-*/CMakeLists.txt >/dev/null 2>&1; then
+        bash "$here/debian-sources.sh"
+        mkdir -p "$deps/src"
+        (cd "$deps/src" && apt-get source -qq libjsoncpp-dev)
+    fi
+    jsoncpp_src=$(ls -d "$deps"/src/libjsoncpp-*/ | head -n 1)
+    cmake -S "$jsoncpp_src" -B "$deps/jsoncpp-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="" \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF \
+        -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
+        -DJSONCPP_WITH_PKGCONFIG_SUPPORT=ON -DJSONCPP_WITH_CMAKE_PACKAGE=ON
+    cmake --build "$deps/jsoncpp-build" --parallel "$jobs"
+    cmake --install "$deps/jsoncpp-build" >/dev/null
+    touch "$deps/jsoncpp.done"
+fi
+
+# hidapi's Windows backend (over the HID class driver), from Debian's source package.
+if [ ! -f "$deps/hidapi.done" ]; then
+    if ! ls "$deps"/src/hidapi-*/CMakeLists.txt >/dev/null 2>&1; then
+        bash "$here/debian-sources.sh"
+        mkdir -p "$deps/src"
+        (cd "$deps/src" && apt-get source -qq libhidapi-dev)
+    fi
+    hidapi_src=$(ls -d "$deps"/src/hidapi-*/ | head -n 1)
+    cmake -S "$hidapi_src" -B "$deps/hidapi-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="" \
+        -DBUILD_SHARED_LIBS=OFF -DHIDAPI_WITH_TESTS=OFF -DHIDAPI_BUILD_HIDTEST=OFF
+    cmake --build "$deps/hidapi-build" --parallel "$jobs"
+    cmake --install "$deps/hidapi-build" >/dev/null
+    touch "$deps/hidapi.done"
+fi
+
+# GoogleTest from the sources Debian installs, built once.
+if [ ! -f "$deps/googletest.done" ]; then
+    cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="" \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
+    cmake --build "$deps/googletest-build" --parallel "$jobs"
+    cmake --install "$deps/googletest-build" >/dev/null
+    touch "$deps/googletest.done"
+fi
+
+# pkg-config finds only what was built for Windows.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
+unset PKG_CONFIG_PATH
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_FIND_ROOT_PATH="$prefix" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" \
+        -DKEYLOOM_BUILD_EDITOR=OFF -DKEYLOOM_BUILD_BENCHMARKS=OFF
+fi
+# Test discovery runs the test programs under Wine; the prefix is created once up front
+# so that parallel discoveries do not race to create it.
+KEYLOOM_WINE_PREFIX=$build/wine bash "$here/wine-prefix.sh"
+KEYLOOM_WINE_PREFIX=$build/wine cmake --build "$build" --parallel "$jobs"
