@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the plain build, then the sanitizer builds
-# (address+undefined for everything, thread for the threaded plug-ins).
+# Builds and runs the whole test suite: the sanitizer builds (address+undefined for
+# everything, thread for the threaded plug-ins), the Windows build of the plug-ins under
+# Wine, then the plain build.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -23,6 +24,8 @@ echo "== Sanitizer build: threads (threaded plug-ins)"
 # The thread sanitizer cannot follow a thread that TerminateThread cancels while it unwinds,
 # so the termination tests run in the other two builds only.
 run_suite build/tsan -L 'threads' -E 'Terminat' -- -DKEYLOOM_SANITIZER=thread -DKEYLOOM_BUILD_BENCHMARKS=OFF -DKEYLOOM_BUILD_EDITOR=OFF || failed=1
+echo "== Windows build: the plug-ins cross-built with mingw-w64, tested under Wine"
+bash scripts/cross-build/test.sh build/windows || failed=1
 # The plain build last, so that its CTest summary closes the run.
 echo "== Plain build: every test"
 run_suite build/release || failed=1
