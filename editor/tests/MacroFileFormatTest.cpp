@@ -1,6 +1,9 @@
 // The ".zns" format both ways, byte for byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "CaseName.h"
 #include "MacroFileFormat.h"
 
 namespace {
@@ -216,6 +219,10 @@ std::vector<ReadCase> readCases() {
     };
 }
 
+void PrintTo(const ReadCase& row, std::ostream* out) {
+    *out << caseName(QString::fromUtf8(row.label));
+}
+
 class MacroFileReading : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(MacroFileReading, FollowsTheReadingRules) {
@@ -230,6 +237,9 @@ TEST_P(MacroFileReading, FollowsTheReadingRules) {
     EXPECT_EQ(script.steps, row.steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, MacroFileReading, testing::ValuesIn(readCases()));
+INSTANTIATE_TEST_SUITE_P(Rules, MacroFileReading, testing::ValuesIn(readCases()),
+                         [](const testing::TestParamInfo<ReadCase>& info) {
+                             return caseName(QString::fromUtf8(info.param.label));
+                         });
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ostream>
+
+#include "CaseName.h"
 #include "EditorFixture.h"
 #include "ProcessWide.h"
 
@@ -92,6 +95,10 @@ struct HitCase {
     bool onRecordButton;
 };
 
+void PrintTo(const HitCase& row, std::ostream* out) {
+    *out << caseName(QString::fromLatin1(row.label));
+}
+
 class WindowHitTest : public EditorFixture, public testing::WithParamInterface<HitCase> {};
 
 TEST_P(WindowHitTest, AnswersCaptionOnlyForTheBareTitleBand) {
@@ -114,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Points, WindowHitTest,
                          testing::Values(HitCase{"title band", {300, 30}, true, false},
                                          HitCase{"close button", {583, 15}, false, false},
                                          HitCase{"panel", {20, 300}, false, false},
-                                         HitCase{"record button", {100, 550}, false, true}));
+                                         HitCase{"record button", {100, 550}, false, true}),
+                         [](const testing::TestParamInfo<HitCase>& info) {
+                             return caseName(QString::fromLatin1(info.param.label));
+                         });
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include <ostream>
 #include <thread>
 
+#include "CaseName.h"
 #include "EditorFixture.h"
 #include "ProcessWide.h"
 #include "StartArguments.h"
@@ -87,6 +89,10 @@ struct StartCase {
     Language language;
 };
 
+void PrintTo(const StartCase& row, std::ostream* out) {
+    *out << caseName(row.arguments);
+}
+
 class StartLanguage : public MainWindowLanguage, public testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartLanguage, FollowsTheSecondArgument) {
@@ -104,8 +110,10 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, StartLanguage,
                                          StartCase{{kProgram, "1234", "2052"}, Language::Chinese},
                                          StartCase{{kProgram, "1234", "0"}, Language::Chinese},
                                          StartCase{{kProgram, "1234"}, Language::Chinese},
-                                         StartCase{{kProgram, "1234", "66569"},
-                                                   Language::English}));
+                                         StartCase{{kProgram, "1234", "66569"}, Language::English}),
+                         [](const testing::TestParamInfo<StartCase>& info) {
+                             return caseName(info.param.arguments);
+                         });
 
 TEST_F(MainWindowLanguage, HostMessageSwitchesEveryTextAndTheSameLanguageAgainChangesNothing) {
     MainWindow& shown = openWindow();

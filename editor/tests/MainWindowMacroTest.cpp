@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <ostream>
+#include <string>
+
 #include "EditorFixture.h"
 
 namespace {
@@ -218,6 +221,14 @@ struct DeleteCase {
     QString nowSelected;
 };
 
+std::string deleteCaseName(const DeleteCase& row) {
+    return "Selected" + std::to_string(row.selected);
+}
+
+void PrintTo(const DeleteCase& row, std::ostream* out) {
+    *out << deleteCaseName(row);
+}
+
 class DeletingMacros : public MainWindowMacros, public testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeletingMacros, SelectsTheEntryThatTakesItsPlace) {
@@ -239,7 +250,10 @@ TEST_P(DeletingMacros, SelectsTheEntryThatTakesItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Positions, DeletingMacros,
                          testing::Values(DeleteCase{1, {"Macro1", "Macro3"}, "Macro3"},
                                          DeleteCase{2, {"Macro1", "Macro2"}, "Macro2"},
-                                         DeleteCase{0, {"Macro2", "Macro3"}, "Macro2"}));
+                                         DeleteCase{0, {"Macro2", "Macro3"}, "Macro2"}),
+                         [](const testing::TestParamInfo<DeleteCase>& info) {
+                             return deleteCaseName(info.param);
+                         });
 
 TEST_F(MainWindowMacros, DeletingTheOnlyMacroLeavesNothingSelected) {
     writeMacro(QStringLiteral("Macro1.zns"), macroFile("Macro1", "1", "1"));

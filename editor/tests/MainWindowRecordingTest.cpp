@@ -101,6 +101,10 @@ struct DelayCase {
     MacroStepList expected;
 };
 
+void PrintTo(const DelayCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class DelayOptions : public MainWindowRecording, public testing::WithParamInterface<DelayCase> {};
 
 TEST_P(DelayOptions, DecideThePausesBetweenEvents) {

@@ -7,12 +7,20 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
+#include <ostream>
+
+#include "CaseName.h"
+
 namespace {
 
 struct ImageCase {
     const char* path;
     QSize size;
 };
+
+void PrintTo(const ImageCase& image, std::ostream* out) {
+    *out << image.path;
+}
 
 class BundledImage : public testing::TestWithParam<ImageCase> {};
 
@@ -39,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{":/image/check", kMark}, ImageCase{":/image/uncheck", kMark},
         ImageCase{":/image/arrow", kMark}, ImageCase{":/image/arrow_hover", kMark},
         ImageCase{":/image/key_down", kStep}, ImageCase{":/image/key_up", kStep},
-        ImageCase{":/image/delay", kStep}, ImageCase{":/image/mouse", kStep}));
+        ImageCase{":/image/delay", kStep}, ImageCase{":/image/mouse", kStep}),
+    [](const testing::TestParamInfo<ImageCase>& info) {
+        return caseName(QString::fromLatin1(info.param.path).section(QLatin1Char('/'), -1));
+    });
 
 TEST(StyleSheet, NamesOnlyBundledImagesAndTheWindowsWidgets) {
     QFile file(QStringLiteral(":/qss/macro"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "CaseName.h"
 #include "StartArguments.h"
 
 namespace {
@@ -9,6 +12,10 @@ struct ArgumentCase {
     int hostThreadId;
     int startLanguage;
 };
+
+void PrintTo(const ArgumentCase& row, std::ostream* out) {
+    *out << caseName(row.arguments);
+}
 
 class StartArgumentParsing : public testing::TestWithParam<ArgumentCase> {};
 
@@ -32,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, StartArgumentParsing,
                                          ArgumentCase{{kProgram, "1234", "1033", "7"}, 0, 0},
                                          ArgumentCase{{kProgram, "host", "en"}, 0, 0},
                                          ArgumentCase{{kProgram, "12x", "1033"}, 0, 1033},
-                                         ArgumentCase{{kProgram, "0x10", "1033"}, 0, 1033}));
+                                         ArgumentCase{{kProgram, "0x10", "1033"}, 0, 1033}),
+                         [](const testing::TestParamInfo<ArgumentCase>& info) {
+                             return caseName(info.param.arguments);
+                         });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "KeyNameTable.h"
 
 namespace {
@@ -10,6 +12,11 @@ struct KeyCase {
 };
 
 // Both ends of each generated run, the rows that are easy to get wrong, and codes without a row.
+// The code alone: the name is a pointer, whose printed bytes change from build to build.
+void PrintTo(const KeyCase& key, std::ostream* out) {
+    *out << key.code;
+}
+
 constexpr KeyCase kKeyCases[] = {
     {8, "\"Backspace\""},   {16, "\"Shift\""},   {160, "\"Left Shift\""},
     {165, "\"Right Alt\""}, {33, "\"Page Up\""}, {48, "\"0\""},
