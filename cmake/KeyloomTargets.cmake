@@ -36,10 +36,11 @@ function(keyloom_plugin target)
     install(TARGETS ${target} LIBRARY DESTINATION bin RUNTIME DESTINATION bin)
 endfunction()
 
-# keyloom_test(<name> LABELS <label...> SOURCES <src...> [LIBS <lib...>])
-# One GoogleTest program; every test case becomes a CTest test carrying the labels.
+# keyloom_test(<name> LABELS <label...> SOURCES <src...> [LIBS <lib...>] [RESOURCE_LOCK <lock>])
+# One GoogleTest program; every test case becomes a CTest test carrying the labels (and the
+# lock: tests holding the same lock never run at the same time).
 function(keyloom_test name)
-    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LABELS;SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     keyloom_target_defaults(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
@@ -47,9 +48,13 @@ function(keyloom_test name)
     # gtest_discover_tests flattens its PROPERTIES, so a list of labels would lose all but
     # the first; a script of our own, run after discovery, labels the discovered tests.
     set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    set(lock_property "")
+    if(ARG_RESOURCE_LOCK)
+        set(lock_property " RESOURCE_LOCK \"${ARG_RESOURCE_LOCK}\"")
+    endif()
     file(WRITE ${label_script}
         "if(${name}_TESTS)\n"
-        "    set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\"${lock_property})\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()

@@ -21,12 +21,12 @@ TEST_F(HotKeyHostTest, AnyKeyCapturesCombinationsAndSwallowsEveryKeyEvent) {
     ASSERT_TRUE(Log(0).WaitForCount(2));
     EXPECT_TRUE(Lift(kVkA));
     EXPECT_TRUE(Lift(kVkLeftCtrl));
-    // System keys (with Alt) are swallowed too.
-    EXPECT_TRUE(platform::testing::InjectKey(kVkF4, 0, false, false, true));
+    // System keys are swallowed too: F10 makes WM_SYSKEYDOWN without Alt held.
+    EXPECT_TRUE(platform::testing::InjectKey(kVkF10, 0, false, false, true));
     ASSERT_TRUE(Log(0).WaitForCount(3));
-    EXPECT_TRUE(platform::testing::InjectKey(kVkF4, 0, true, false, true));
+    EXPECT_TRUE(platform::testing::InjectKey(kVkF10, 0, true, false, true));
     EXPECT_EQ(Log(0).Codes(), (Codes{kAnyKey | kPressed | 0x0100, kAnyKey | kPressed | 0x0141,
-                                     kAnyKey | kPressed | 0x73}));
+                                     kAnyKey | kPressed | 0x79}));
 
     Remove(hotKey, kAnyKey, 0);
     EXPECT_FALSE(Press(kVkA)) << "input still swallowed after the entry was removed";

@@ -1,9 +1,9 @@
 // Unloading the library takes its keyboard hook out of the process.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 
 #include "HostThread.h"
@@ -19,7 +19,7 @@ constexpr DWORD kVkA = 0x41;
     if (code != 0) {
         std::fprintf(stderr, "%s\n", why);
     }
-    _exit(code);
+    std::_Exit(code);
 }
 
 TEST(HotKeyUnloadTest, ReleasedLibraryUnloadsWithoutLeavingItsHook) {
@@ -42,13 +42,13 @@ TEST(HotKeyUnloadTest, ReleasedLibraryUnloadsWithoutLeavingItsHook) {
 std::promise<void> workerParked;
 void ParkWorker(int32_t) {
     workerParked.set_value();
-    for (;;) {
-        pause();
-    }
+    std::promise<void> never;
+    never.get_future().wait();
+    std::abort();  // unreachable: nobody fulfils the promise
 }
 
 void UnloadWithHookInstalled() {
-    HostThread* host = new HostThread();  // the child ends with _exit, never tearing down
+    HostThread* host = new HostThread();  // the child ends with _Exit, never tearing down
     HotKeyLibrary* library = new HotKeyLibrary();
     if (!library->IsLoaded()) {
         Finish(2, "library not loaded");
