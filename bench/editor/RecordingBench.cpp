@@ -1,0 +1,184 @@
+// What one recorded event costs while a recording grows: a key event injected into the
+// hook chain on the GUI thread, as the X11 source or Windows delivers it, recorded by the
+// real main window. "Seen" includes what the user sees follow: the view laying out the new
+// row, scrolling to it and painting; "hook" is the hook procedure alone, the time the
+// system waits before passing the input on. Each is measured with 10, 1,000 and 10,000
+// steps already in the buffer; the figure that matters is the ratio to the 10-step run.
+#include <benchmark/benchmark.h>
+
+#include <platform/testing/input.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "MainWindow.h"
+
+namespace {
+
+constexpr DWORD kVkA = 65;
+constexpr DWORD kScanA = 0x1E;
+
+// How many events may be recorded before the buffer is brought back to its size: it stays
+// within a tenth (or 8 steps) of the size measured.
+int refillEvery(int steps) {
+    return std::max(8, steps / 10);
+}
+
+// A window recording into a new macro with "No delay": every event is one step.
+class RecordingWindow {
+public:
+    RecordingWindow() {
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        QDir().mkpath(dataHome.path() + QStringLiteral("/ZNS-V40/UserData/0/zns"));
+        window = std::make_unique<MainWindow>();
+        window->show();
+        button("pb_addmacro")->click();
+        window->findChild<QRadioButton*>(QStringLiteral("rb_notime"))->click();
+    }
+
+    // Starts a new recording and fills its buffer with steps events, the view caught up.
+    void restart(int steps) {
+        if (recording) {
+            button("pb_record")->click();
+        }
+        button("pb_record")->click();
+        recording = true;
+        for (int i = 0; i < steps; ++i) {
+            injectNext();
+        }
+        QApplication::processEvents();
+    }
+
+    // A key going down and up by turns: no auto-repeat, one step each.
+    void injectNext() {
+        benchmark::DoNotOptimize(platform::testing::InjectKey(kVkA, kScanA, up));
+        up = !up;
+    }
+
+private:
+    QPushButton* button(const char* name) {
+        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir dataHome;
+    std::unique_ptr<MainWindow> window;
+    bool recording = false;
+    bool up = false;
+};
+
+// Made after the application and gone before it, by main.
+std::unique_ptr<RecordingWindow>& recordingWindowSlot() {
+    static std::unique_ptr<RecordingWindow> window;
+    return window;
+}
+
+RecordingWindow& recordingWindow() {
+    return *recordingWindowSlot();
+}
+
+void recordedEventSeen(benchmark::State& state) {
+    RecordingWindow& window = recordingWindow();
+    const int steps = static_cast<int>(state.range(0));
+    window.restart(steps);
+    int sinceRefill = 0;
+    for (auto _ : state) {
+        window.injectNext();
+        QApplication::processEvents();
+        if (++sinceRefill == refillEvery(steps)) {
+            state.PauseTiming();
+            window.restart(steps);
+            sinceRefill = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void recordedEventHook(benchmark::State& state) {
+    RecordingWindow& window = recordingWindow();
+    const int steps = static_cast<int>(state.range(0));
+    window.restart(steps);
+    int sinceRefill = 0;
+    for (auto _ : state) {
+        window.injectNext();
+        state.PauseTiming();
+        QApplication::processEvents();
+        if (++sinceRefill == refillEvery(steps)) {
+            window.restart(steps);
+            sinceRefill = 0;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(recordedEventSeen)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// A fixed count: the view's catch-up, left out of the figure, would otherwise set the pace.
+BENCHMARK(recordedEventHook)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(4000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Prints each run's cost as a multiple of the same benchmark's 10-step run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                // Keyed by benchmark and size: "recordedEventHook/10/iterations:4000" as
+                // "recordedEventHook/10".
+                const std::string name = run.benchmark_name();
+                perEvent[name.substr(0, name.find("/iterations:"))] = run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* name : {"recordedEventSeen", "recordedEventHook"}) {
+            const double reference = perEvent[std::string(name) + "/10"];
+            if (reference <= 0) {
+                continue;
+            }
+            for (const char* steps : {"1000", "10000"}) {
+                const double measured = perEvent[std::string(name) + "/" + steps];
+                std::printf("%s with %s steps: %.2f times the cost with 10\n", name, steps,
+                            measured / reference);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> perEvent;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Only the injected events may reach the hooks, not a real keyboard on a display.
+    qunsetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    recordingWindowSlot() = std::make_unique<RecordingWindow>();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    recordingWindowSlot().reset();
+    return 0;
+}
