@@ -46,6 +46,9 @@ void configureStepView(QTreeView* view) {
     view->setExpandsOnDoubleClick(false);
     view->setRootIsDecorated(false);
     view->setHeaderHidden(true);
+    // Every row is 26 pixels high (the style sheet); saying so spares the view measuring each
+    // row of a long recording again whenever it scrolls or grows.
+    view->setUniformRowHeights(true);
     view->header()->setDefaultSectionSize(kStepRowHeight);
 }
 

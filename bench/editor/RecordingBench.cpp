@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -171,6 +172,11 @@ int main(int argc, char** argv) {
     qunsetenv("DISPLAY");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The program's look: the style sheet and images decide what painting a row costs.
+    QFile styleSheet(QStringLiteral(":/qss/macro"));
+    if (styleSheet.open(QIODevice::ReadOnly)) {
+        application.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
