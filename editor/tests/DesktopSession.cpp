@@ -1,6 +1,13 @@
 #include "DesktopSession.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 const int kPatienceMs = 20000;
@@ -60,8 +67,62 @@ QString DesktopSession::findWindow(const QString& title) const {
     return windows.section(QLatin1Char('\n'), 0, 0);
 }
 
-bool DesktopSession::click(const QString& window, int x, int y) const {
+bool DesktopSession::click(const QString& window, int x, int y, int button) const {
+    return pointTo(window, x, y) && xdotool({QStringLiteral("click"), QString::number(button)});
+}
+
+bool DesktopSession::pointTo(const QString& window, int x, int y) const {
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                    QStringLiteral("--window"), window, QString::number(x), QString::number(y)}) &&
-           xdotool({QStringLiteral("click"), QStringLiteral("1")});
+                    QStringLiteral("--window"), window, QString::number(x), QString::number(y)});
+}
+
+namespace {
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+struct ImageDestroyer {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+// The pixel's colour, or 0 (transparent black, which no window here shows) when unreadable.
+QRgb readPixel(Display* display, Window window, int x, int y) {
+    std::unique_ptr<XImage, ImageDestroyer> image(
+        XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap));
+    if (image == nullptr) {
+        return 0;
+    }
+    const unsigned long pixel = XGetPixel(image.get(), 0, 0);
+    return qRgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                static_cast<int>(pixel & 0xFF));
+}
+
+}  // namespace
+
+bool DesktopSession::waitForPixel(const QString& window, int x, int y,
+                                  const std::function<bool(QRgb)>& wanted, QRgb* colour) const {
+    std::unique_ptr<Display, DisplayCloser> display(
+        XOpenDisplay(displayName.toLatin1().constData()));
+    if (display == nullptr) {
+        return false;
+    }
+    const Window id = window.toULong();
+    const QDeadlineTimer deadline(kPatienceMs);
+    QRgb seen = readPixel(display.get(), id, x, y);
+    while (!wanted(seen)) {
+        if (deadline.hasExpired()) {
+            qWarning("pixel %d,%d stayed %08x", x, y, seen);
+            if (colour != nullptr) {
+                *colour = seen;
+            }
+            return false;
+        }
+        // The screen is polled, as a person glances at it: nothing tells when it changes.
+        QThread::msleep(10);
+        seen = readPixel(display.get(), id, x, y);
+    }
+    if (colour != nullptr) {
+        *colour = seen;
+    }
+    return true;
 }
