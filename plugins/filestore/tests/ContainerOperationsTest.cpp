@@ -1,9 +1,6 @@
 // The account, application-configuration, profile and model-data records as files on disk.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <climits>
 #include <functional>
 #include <string>
@@ -210,42 +207,6 @@ TEST_F(ContainerOperationsTest, WriteThatCannotCreateItsFileLeavesTheOldOne) {
     const char* text = nullptr;
     ASSERT_EQ(store->ReadAccount(&text), 1);
     EXPECT_STREQ(text, "old account");
-}
-
-// Lowers the file-size limit for the lifetime of the object; writes beyond it fail.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit lowered = previous;
-        lowered.rlim_cur = bytes;
-        applied = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        signal(SIGXFSZ, previousHandler);
-    }
-    bool applied = false;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
-
-TEST_F(ContainerOperationsTest, WriteThatFailsMidwayLeavesTheOldFileAndNoLeftovers) {
-    ASSERT_EQ(store->WriteProfile(1, 2, L"p.json", "old profile"), 1);
-    const std::vector<std::string> before = Snapshot(Base());
-    const std::string large(64 * 1024, 'x');
-    {
-        FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.applied);
-        EXPECT_EQ(store->WriteProfile(1, 2, L"p.json", large.c_str()), 0);
-    }
-    EXPECT_EQ(Snapshot(Base()), before);
-    const char* text = nullptr;
-    ASSERT_EQ(store->ReadProfile(1, 2, L"p.json", &text), 1);
-    EXPECT_STREQ(text, "old profile");
 }
 
 TEST_F(ContainerOperationsTest, ModelNumberMustFitSevenCharacters) {

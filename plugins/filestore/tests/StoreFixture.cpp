@@ -1,41 +1,54 @@
 #include "StoreFixture.h"
 
-#include <dlfcn.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 namespace filestore_test {
+namespace {
 
-void* StoreFixture::library = nullptr;
+// A new, empty folder below the system's temporary folder; empty path when none was made.
+fs::path MakeUniqueFolder() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ostringstream name;
+        name << "znfile-test-" << std::hex << random() << random();
+        const fs::path folder = fs::temp_directory_path() / name.str();
+        std::error_code error;
+        if (fs::create_directory(folder, error)) {
+            return folder;
+        }
+    }
+    return fs::path();
+}
+
+}  // namespace
+
+std::unique_ptr<plugin_testing::PluginLibrary> StoreFixture::library;
 ZNFileRegisterFunction StoreFixture::registerFunction = nullptr;
 
 void StoreFixture::SetUpTestSuite() {
-    library = dlopen(ZNFILE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    registerFunction = reinterpret_cast<ZNFileRegisterFunction>(dlsym(library, "ZNFileRegister"));
-    ASSERT_NE(registerFunction, nullptr) << dlerror();
+    library = std::make_unique<plugin_testing::PluginLibrary>(ZNFILE_LIBRARY_PATH);
+    ASSERT_TRUE(library->IsLoaded()) << library->Error();
+    registerFunction = library->Export<ZNFileRegisterFunction>("ZNFileRegister");
+    ASSERT_NE(registerFunction, nullptr) << "ZNFileRegister is not exported";
 }
 
 void StoreFixture::TearDownTestSuite() {
-    if (library != nullptr) {
-        dlclose(library);
-        library = nullptr;
-        registerFunction = nullptr;
-    }
+    registerFunction = nullptr;
+    library.reset();
 }
 
 void StoreFixture::SetUp() {
     ASSERT_NE(registerFunction, nullptr);
-    std::string pattern = (fs::temp_directory_path() / "znfile-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeUniqueFolder();
+    ASSERT_FALSE(root.empty());
     fs::create_directories(DataHome());
     fs::create_directories(Outside());
-    ASSERT_EQ(setenv("XDG_DATA_HOME", DataHome().c_str(), 1), 0);
+    roaming = std::make_unique<RoamingFolderOverride>(DataHome());
+    ASSERT_TRUE(roaming->Applied());
     store = registerFunction(kVersion);
     ASSERT_NE(store, nullptr);
 }
@@ -44,6 +57,7 @@ void StoreFixture::TearDown() {
     if (store != nullptr) {
         store->Release();
     }
+    roaming.reset();
     std::error_code error;
     fs::remove_all(root, error);
 }

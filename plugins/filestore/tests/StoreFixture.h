@@ -1,14 +1,17 @@
-// A host's view of the plug-in: the library loaded with dlopen, a store made through its
-// export, and a fresh roaming data folder per test.
+// A host's view of the plug-in: the library loaded by the system's loader, a store made
+// through its export, and a fresh roaming data folder per test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "PluginLibrary.h"
+#include "RoamingFolderOverride.h"
 #include "ZNFile.h"
 
 namespace filestore_test {
@@ -36,7 +39,8 @@ protected:
     ZNFile* store = nullptr;
 
 private:
-    static void* library;
+    std::unique_ptr<RoamingFolderOverride> roaming;
+    static std::unique_ptr<plugin_testing::PluginLibrary> library;
     static ZNFileRegisterFunction registerFunction;
 };
 
