@@ -46,8 +46,18 @@ PluginLibrary::ExportAddress PluginLibrary::FindExport(const char* name) const {
 }
 
 bool PluginLibrary::IsMapped(const std::string& path) {
+    // The loader knows a module by its full path with backslashes.
+    const std::wstring given = WidePath(path);
+    std::wstring full(MAX_PATH, L'\0');
+    const DWORD length =
+        GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) {
+        full = given;
+    } else {
+        full.resize(length);
+    }
     // A look-up that takes no reference, unlike a second LoadLibraryW.
-    return GetModuleHandleW(WidePath(path).c_str()) != nullptr;
+    return GetModuleHandleW(full.c_str()) != nullptr;
 }
 
 }  // namespace plugin_testing

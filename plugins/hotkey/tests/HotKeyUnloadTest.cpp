@@ -26,6 +26,7 @@ TEST(HotKeyUnloadTest, ReleasedLibraryUnloadsWithoutLeavingItsHook) {
     HostThread host;
     HotKeyLibrary library;
     ASSERT_TRUE(library.IsLoaded()) << library.Error();
+    ASSERT_TRUE(HotKeyLibrary::IsMapped()) << "the probe does not see the loaded library";
     ZNHotKey* hotKey = library.Register();
     ASSERT_NE(hotKey, nullptr);
     host.Call([hotKey] { hotKey->AddHotKey(kAnyKey, nullptr); });
