@@ -52,6 +52,7 @@ TEST_F(MainWindowStepView, ShowsTheSelectedMacrosStepsAndNothingWithoutASelectio
     EXPECT_EQ(model()->index(1, 0).data(Qt::UserRole).toString(), QStringLiteral("Delay"));
     EXPECT_EQ(model()->index(1, 1).data(Qt::UserRole).toString(), QStringLiteral("50"));
     EXPECT_NE(qobject_cast<TreeDelegate*>(view->itemDelegate()), nullptr);
+    EXPECT_EQ(view->columnWidth(0), 26);
 
     selectMacro(1);
     ASSERT_EQ(model()->rowCount(), 1);
