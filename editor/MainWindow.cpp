@@ -29,6 +29,7 @@ namespace {
 const int kEnglish = 1033;
 const int kChinese = 2052;
 const int kMaxCount = 100000;
+const int kIconColumnWidth = 26;
 const UINT kNonClientHitTest = 0x0084;  // WM_NCHITTEST
 const LRESULT kHitCaption = 2;          // HTCAPTION
 
@@ -130,6 +131,9 @@ void MainWindow::showSteps(MacroStepList* steps) {
     ui.tv_macroview->setModel(&stepModel);
     ui.tv_macroview->setItemDelegate(&stepDelegate);
     stepModel.refresh();
+    // The header has sections only once a model with columns is set, and a reset may size
+    // them anew: the icon column keeps its width.
+    ui.tv_macroview->setColumnWidth(0, kIconColumnWidth);
 }
 
 void MainWindow::initControls() {
@@ -152,7 +156,7 @@ void MainWindow::initControls() {
 
     ui.tv_macroview->setExpandsOnDoubleClick(false);
     ui.tv_macroview->setRootIsDecorated(false);
-    ui.tv_macroview->setColumnWidth(0, 26);
+    ui.tv_macroview->setColumnWidth(0, kIconColumnWidth);
 
     ui.rb_recordtime->setChecked(true);
     ui.rb_defaulttime->setChecked(false);

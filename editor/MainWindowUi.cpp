@@ -49,6 +49,9 @@ void configureStepView(QTreeView* view) {
     // Every row is 26 pixels high (the style sheet); saying so spares the view measuring each
     // row of a long recording again whenever it scrolls or grows.
     view->setUniformRowHeights(true);
+    // The hidden header would otherwise keep its sections as wide as its own font needs,
+    // wider than the icon column.
+    view->header()->setMinimumSectionSize(kStepRowHeight);
     view->header()->setDefaultSectionSize(kStepRowHeight);
 }
 
