@@ -17,12 +17,12 @@ run_suite() {
     (cd "$build" && ctest --output-on-failure --parallel "$jobs" "${ctest_args[@]}")
 }
 
+# The sanitizers cannot follow a thread that TerminateThread cancels while it unwinds, so
+# the termination tests run in the plain and Windows builds only.
 failed=0
 echo "== Sanitizer build: address and undefined behaviour"
-run_suite build/asan -LE 'e2e' -- -DKEYLOOM_SANITIZER=address -DKEYLOOM_BUILD_BENCHMARKS=OFF || failed=1
+run_suite build/asan -LE 'e2e' -E 'Terminat' -- -DKEYLOOM_SANITIZER=address -DKEYLOOM_BUILD_BENCHMARKS=OFF || failed=1
 echo "== Sanitizer build: threads (threaded plug-ins)"
-# The thread sanitizer cannot follow a thread that TerminateThread cancels while it unwinds,
-# so the termination tests run in the other two builds only.
 run_suite build/tsan -L 'threads' -E 'Terminat' -- -DKEYLOOM_SANITIZER=thread -DKEYLOOM_BUILD_BENCHMARKS=OFF -DKEYLOOM_BUILD_EDITOR=OFF || failed=1
 echo "== Windows build: the plug-ins cross-built with mingw-w64, tested under Wine"
 bash scripts/cross-build/test.sh build/windows || failed=1

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <process.h>
 
-#include <cxxabi.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -105,8 +104,10 @@ void* ThreadMain(void* raw) {
         const unsigned result = block->start(block->argument);
         block.reset();
         self->End(result);
-    } catch (abi::__forced_unwind&) {
-        self->End(0);  // cancelled: End reports the termination code
+    } catch (...) {
+        // Cancellation unwinds as an exception that must travel on; End reports the
+        // termination code. (Caught as "..." since the sanitizers trip over its type.)
+        self->End(0);
         throw;
     }
     return nullptr;
