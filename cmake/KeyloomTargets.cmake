@@ -44,7 +44,7 @@ function(keyloom_test name)
     add_executable(${name} ${ARG_SOURCES})
     keyloom_target_defaults(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
-    gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
     # gtest_discover_tests flattens its PROPERTIES, so a list of labels would lose all but
     # the first; a script of our own, run after discovery, labels the discovered tests.
     set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
