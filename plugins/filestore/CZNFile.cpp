@@ -10,6 +10,7 @@
 #include "FolderListing.h"
 #include "HostPath.h"
 #include "ResultBuffers.h"
+#include "Utf8Conversion.h"
 #include "RoamingFolder.h"
 #include "WideText.h"
 
@@ -78,9 +79,9 @@ int CZNFile::ListUserFiles(int userNo, const wchar_t* subFolder, int fullPaths, 
         }
         std::string prefix;
         if (fullPaths != 0) {
-            prefix = WideToUtf8(*folder);
+            prefix = text::WideToUtf8(*folder);
         } else if (*subFolder != L'\0') {
-            prefix = WideToUtf8(ToNativeSeparators(subFolder) + kSeparator);
+            prefix = text::WideToUtf8(ToNativeSeparators(subFolder) + kSeparator);
         }
         std::optional<std::string> listing = ListFolderAsJson(WidePath(*folder), prefix);
         if (!listing) {

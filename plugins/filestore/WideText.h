@@ -8,9 +8,6 @@
 
 namespace filestore {
 
-// UTF-8 of a wide text (UTF-16 on Windows, UTF-32 on Linux); invalid units become U+FFFD.
-std::string WideToUtf8(std::wstring_view text);
-
 // The length in UTF-16 units, the unit of the store's path limits on every system.
 size_t Utf16Length(std::wstring_view text);
 

@@ -1,7 +1,7 @@
 #include "DeviceList.h"
 
 #include "BoundedText.h"
-#include "Utf8Text.h"
+#include "Utf8Conversion.h"
 
 namespace tray {
 
@@ -37,7 +37,7 @@ std::vector<DeviceMenuEntry> DeviceList::MenuEntries() const {
         const Json::Value& model = element["ModelName"];
         std::wstring label = std::to_wstring(*id);
         if (model.isString()) {
-            label = Utf8ToWide(model.asString()) + kFullWidthColon + label;
+            label = text::Utf8ToWide(model.asString()) + kFullWidthColon + label;
         }
         entries.push_back({static_cast<unsigned>(i), Truncated(std::move(label), kMaxLabelLength)});
     }

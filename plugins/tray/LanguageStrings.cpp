@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "Utf8Text.h"
+#include "Utf8Conversion.h"
 
 namespace tray {
 
@@ -71,14 +71,15 @@ void LanguageStrings::LoadLanguage(uint32_t languageId) {
     const std::wstring folder = appFolder_ + kLanguageFolder;
 
     std::error_code error;
-    std::filesystem::directory_iterator entries(std::filesystem::u8path(WideToUtf8(folder)), error);
+    std::filesystem::directory_iterator entries(std::filesystem::u8path(text::WideToUtf8(folder)),
+                                                error);
     for (const std::filesystem::directory_iterator end; !error && entries != end;
          entries.increment(error)) {
         std::error_code typeError;
         if (entries->is_directory(typeError)) {
             continue;
         }
-        const std::wstring name = Utf8ToWide(entries->path().filename().u8string());
+        const std::wstring name = text::Utf8ToWide(entries->path().filename().u8string());
         if (!HasIniExtension(name)) {
             continue;
         }

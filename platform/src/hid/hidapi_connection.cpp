@@ -5,36 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "Utf8Conversion.h"
+
 namespace platform::hid {
 namespace {
 
 // How long the reader waits for the device before it looks at the cancel flag again;
 // bounds how long Close takes.
 constexpr int kReadPollMs = 50;
-
-// hidapi takes paths as UTF-8.
-std::string ToUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wide : text) {
-        const auto c = static_cast<char32_t>(wide);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // hid_init is not safe to race; every open goes through here first.
 bool EnsureHidapi() {
@@ -57,7 +35,7 @@ std::unique_ptr<HidapiConnection> HidapiConnection::Open(const std::wstring& pat
     if (path.empty() || !EnsureHidapi()) {
         return nullptr;
     }
-    hid_device* device = hid_open_path(ToUtf8(path).c_str());
+    hid_device* device = hid_open_path(text::WideToUtf8(path).c_str());
     if (device == nullptr) {
         return nullptr;
     }
@@ -69,7 +47,7 @@ bool HidapiConnection::QueryAttributes(const std::wstring& path,
     if (path.empty() || !EnsureHidapi()) {
         return false;
     }
-    const std::string wanted = ToUtf8(path);
+    const std::string wanted = text::WideToUtf8(path);
     hid_device_info* all = hid_enumerate(0, 0);
     bool found = false;
     for (const hid_device_info* info = all; info != nullptr && !found; info = info->next) {

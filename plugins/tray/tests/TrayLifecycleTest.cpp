@@ -7,7 +7,6 @@
 
 #include "EventLog.h"
 #include "TrayCalls.h"
-#include "Utf8Text.h"
 
 using platform::testing::NotificationIcons;
 

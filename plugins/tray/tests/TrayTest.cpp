@@ -1,6 +1,6 @@
 #include "TrayTest.h"
 
-#include "Utf8Text.h"
+#include "Utf8Conversion.h"
 
 namespace {
 constexpr DWORD kMenuTimeoutMs = 30000;
@@ -72,5 +72,5 @@ std::string TrayTest::Describe(const std::vector<platform::testing::MenuItem>& i
 }
 
 std::string TrayTest::Utf8(const std::wstring& text) {
-    return tray::WideToUtf8(text);
+    return ::text::WideToUtf8(text);
 }

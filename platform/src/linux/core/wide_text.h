@@ -1,14 +1,20 @@
-// Internal: wide (UTF-32 on Linux) text to and from the UTF-8 the system speaks.
+// Internal: wide text to and from the UTF-8 the system speaks, and Win32-style buffers.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "Utf8Conversion.h"
+
 namespace platform::detail {
 
-std::string ToUtf8(std::wstring_view text);
+inline std::string ToUtf8(std::wstring_view text) {
+    return text::WideToUtf8(text);
+}
 // Malformed sequences become U+FFFD.
-std::wstring FromUtf8(std::string_view text);
+inline std::wstring FromUtf8(std::string_view text) {
+    return text::Utf8ToWide(text);
+}
 
 // Copies text into a Win32-style buffer of size characters, always terminated. Returns the
 // number of characters copied without the terminator; false in *fits when it was cut.

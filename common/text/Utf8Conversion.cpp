@@ -1,6 +1,6 @@
-#include "Utf8Text.h"
+#include "Utf8Conversion.h"
 
-namespace tray {
+namespace text {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::string WideToUtf8(std::wstring_view text) {
     return out;
 }
 
-}  // namespace tray
+}  // namespace text
