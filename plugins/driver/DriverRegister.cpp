@@ -2,9 +2,8 @@
 #include "CTK52USBComm.h"
 #include "InterfaceVersion.h"
 #include "JQDriverInfo.h"
+#include "NewPluginObject.h"
 #include "PluginExport.h"
-
-#include <new>
 
 namespace {
 
@@ -21,10 +20,7 @@ uint64_t ProbeDevice(const wchar_t* path) {
 }
 
 JQOperations* CreateDevice(const wchar_t* path) {
-    auto* device = new (std::nothrow) CTK52USBComm();
-    if (device == nullptr) {
-        throw "newfail";
-    }
+    auto* device = plugin::NewPluginObject<CTK52USBComm>();
     if (static_cast<CHIDComm*>(device)->Open(path) != 0) {
         delete device;
         return nullptr;
