@@ -47,6 +47,8 @@ public:
     // The pause before an event, as the delay option says: measured, the default pause, or
     // none.
     void recordDelay(int elapsedMs);
+    // Whether the screen point (x, y) falls on the record button of this window.
+    bool isOverRecordButton(int x, int y) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

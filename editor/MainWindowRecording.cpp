@@ -1,4 +1,5 @@
 // MainWindow's part in recording: starting and stopping, and the steps the hooks report.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +76,10 @@ void MainWindow::recordKeyUp(int vk) {
 
 void MainWindow::recordMouse(const QString& action) {
     appendRecordedStep({action, QString()});
+}
+
+bool MainWindow::isOverRecordButton(int x, int y) const {
+    return QApplication::widgetAt(x, y) == ui.pb_record;
 }
 
 void MainWindow::recordDelay(int elapsedMs) {

@@ -115,6 +115,12 @@ LRESULT CALLBACK keyboardHookProc(int code, WPARAM message, LPARAM event) {
 
 LRESULT CALLBACK mouseHookProc(int code, WPARAM message, LPARAM event) {
     if (code >= 0 && mainWindowInstance != nullptr) {
+        if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) && !recordButtonHovered) {
+            // The window may not have heard yet that the pointer entered the button: the
+            // system reports the crossing apart from the click, so ask where the click is.
+            const POINT at = reinterpret_cast<const MSLLHOOKSTRUCT*>(event)->pt;
+            recordButtonHovered = mainWindowInstance->isOverRecordButton(at.x, at.y);
+        }
         recordMouseEvent(message);
     }
     return CallNextHookEx(mouseHook.get(), code, message, event);

@@ -179,6 +179,18 @@ TEST_F(MainWindowRecording, LeftClicksOnTheRecordButtonAreLeftOutRightClicksAreN
     EXPECT_EQ(shownSteps(), expected);
 }
 
+TEST_F(MainWindowRecording, ALeftClickOnTheRecordButtonIsLeftOutBeforeTheWindowSeesTheCrossing) {
+    widget<QRadioButton>("rb_notime")->click();
+    clickRecord();
+    pointerAt(kOnPanel);  // the window last saw the pointer elsewhere
+    mouseAt(WM_RBUTTONDOWN, kOnRecordButton);
+    mouseAt(WM_RBUTTONUP, kOnRecordButton);
+    mouseAt(WM_LBUTTONDOWN, kOnRecordButton);
+    mouseAt(WM_LBUTTONUP, kOnRecordButton);
+    const MacroStepList expected{{"RightDown", ""}, {"RightUp", ""}};
+    EXPECT_EQ(shownSteps(), expected);
+}
+
 TEST_F(MainWindowRecording, StoppingMakesTheBufferTheMacrosStepsSavesAndReportsOnce) {
     widget<QRadioButton>("rb_notime")->click();
     clickRecord();

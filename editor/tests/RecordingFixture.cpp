@@ -61,6 +61,12 @@ void RecordingFixture::mouse(unsigned message) {
     EXPECT_FALSE(platform::testing::InjectMouse(message)) << "mouse " << message << " swallowed";
 }
 
+void RecordingFixture::mouseAt(unsigned message, QPoint point) {
+    const QPoint screen = window().mapToGlobal(point);
+    EXPECT_FALSE(platform::testing::InjectMouse(message, screen.x(), screen.y()))
+        << "mouse " << message << " swallowed";
+}
+
 void RecordingFixture::pointerAt(QPoint point) {
     const QPoint screen = window().pos() + point;
     MSG message{};

@@ -28,6 +28,8 @@ protected:
     void press(int vk, int scan, bool extended = false);
     void release(int vk, int scan, bool extended = false);
     void mouse(unsigned message);
+    // A mouse event at a point of the window, in screen coordinates as the system reports it.
+    void mouseAt(unsigned message, QPoint point);
     // Where the pointer is, as the window's hit test learns it; point is inside the window.
     void pointerAt(QPoint point);
 };
