@@ -1,12 +1,10 @@
 // Language files: which file a language identifier selects and what its texts become. The
 // test program runs from a folder of its own, whose "Language" folder each test lays out.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "TrayTest.h"
 
@@ -14,26 +12,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kProgramFolder = fs::read_symlink("/proc/self/exe").parent_path();
+// Where the plug-in looks: beside the executable, as GetModuleFileNameW names it.
+fs::path ProgramFolder() {
+    std::vector<wchar_t> buffer(32768);
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    return fs::path(std::wstring(buffer.data(), length)).parent_path();
+}
+
+const fs::path kProgramFolder = ProgramFolder();
 
 class LanguageFilesTest : public TrayTest {
 protected:
+    // ctest runs this program's tests one at a time (a resource lock on the folder).
     void SetUp() override {
-        // ctest may run this program's tests side by side: one folder, one test at a time.
-        lock_ =
-            open((kProgramFolder / "Language.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-        ASSERT_GE(lock_, 0);
-        ASSERT_EQ(flock(lock_, LOCK_EX), 0);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         TrayTest::SetUp();
-    }
-
-    void TearDown() override {
-        TrayTest::TearDown();
-        if (lock_ >= 0) {
-            close(lock_);  // releases the lock
-        }
     }
 
     void WriteFile(const fs::path& relative, const std::string& utf8) {
@@ -47,12 +42,11 @@ protected:
                                 exitText + "\r\nIDS_CHANGELANG=Lang\r\nIDS_ZH=ZH\r\nIDS_EN=EN\r\n");
     }
     std::wstring ExitText() {
-        const auto menu = OpenMenu();
+        const auto menu = ReadMenu();
         return menu.items.empty() ? L"<no menu>" : menu.items.back().text;
     }
 
     const fs::path folder_ = kProgramFolder / "Language";
-    int lock_ = -1;
 };
 
 struct DeclarationCase {
@@ -72,7 +66,7 @@ TEST_P(LanguageDeclarationTest, IsReadAsHexadecimalLikeWcstol) {
     SwitchLanguage(2052);
     EXPECT_EQ(ExitText(), GetParam().matches2052 ? L"Probe" : L"Base");
     // The check mark follows the identifier whether or not a file matched.
-    const auto menu = OpenMenu();
+    const auto menu = ReadMenu();
     ASSERT_EQ(menu.items.size(), 2u);
     EXPECT_EQ(Describe(menu.items.front().submenu), "16:ZH* | 17:EN");
 }
@@ -106,7 +100,7 @@ TEST_F(LanguageFilesTest, MissingKeyGivesNotFoundAndBackslashNBreaksTheLine) {
               "[Setting]\r\nLanguage=409\r\n[String]\r\nIDS_EXIT=first\\nsecond\\n\r\n"
               "IDS_ZH=ZH\r\nIDS_EN=EN\r\n");
     SwitchLanguage(1033);
-    const auto menu = OpenMenu();
+    const auto menu = ReadMenu();
     ASSERT_EQ(menu.items.size(), 2u);
     EXPECT_EQ(menu.items[0].text, L"Not found");  // no IDS_CHANGELANG
     EXPECT_EQ(menu.items[1].text, L"first\nsecond\n");
@@ -117,7 +111,7 @@ TEST_F(LanguageFilesTest, LanguageWithoutFileKeepsTheFormerTexts) {
     SwitchLanguage(1033);
     ASSERT_EQ(ExitText(), L"Exit");
     SwitchLanguage(2052);
-    const auto menu = OpenMenu();
+    const auto menu = ReadMenu();
     EXPECT_EQ(Describe(menu.items), "Lang{16:ZH* | 17:EN} | 2:Exit");
 }
 
@@ -156,7 +150,7 @@ TEST_F(LanguageFilesTest, MissingLanguageFolderMatchesNothing) {
     fs::remove_all(folder_);
     SwitchLanguage(2052);
     // The former file is still the one in use, though it went with the folder.
-    EXPECT_EQ(Describe(OpenMenu().items), "Not found{16:Not found* | 17:Not found} | 2:Not found");
+    EXPECT_EQ(Describe(ReadMenu().items), "Not found{16:Not found* | 17:Not found} | 2:Not found");
 }
 
 }  // namespace

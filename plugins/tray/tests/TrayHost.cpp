@@ -1,11 +1,12 @@
 #include "TrayHost.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <memory>
+
+#include "PluginLibrary.h"
 
 namespace {
 
@@ -20,12 +21,13 @@ struct Work {
 }  // namespace
 
 TrayHost::TrayHost() {
-    void* library = dlopen(TRAY_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        ADD_FAILURE() << "cannot load " << TRAY_LIBRARY_PATH << ": " << dlerror();
+    // Never unloaded: the window class the library registers points into it.
+    auto* library = new plugin_testing::PluginLibrary(TRAY_LIBRARY_PATH);
+    if (!library->IsLoaded()) {
+        ADD_FAILURE() << "cannot load " << TRAY_LIBRARY_PATH << ": " << library->Error();
         return;
     }
-    register_ = reinterpret_cast<ZNSTrayRegisterFunction>(dlsym(library, "ZNSTrayRegister"));
+    register_ = library->Export<ZNSTrayRegisterFunction>("ZNSTrayRegister");
     EXPECT_NE(register_, nullptr) << "ZNSTrayRegister is not exported";
 
     std::promise<DWORD> started;

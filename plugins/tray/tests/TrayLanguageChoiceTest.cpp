@@ -29,7 +29,7 @@ TEST_F(TrayLanguageChoiceTest, ChoosingEnglishReportsItBeforeTheTextsSwitch) {
     ASSERT_TRUE(EventLog::WaitForEvents(1));
     EXPECT_EQ(EventLog::Events(),
               (std::vector<TrayEvent>{{0x01010105, "{\n   \"currentLanguage\" : 1033\n}\n"}}));
-    EXPECT_EQ(Describe(OpenMenu().items), kEnglishMenu);
+    EXPECT_EQ(Describe(ReadMenu().items), kEnglishMenu);
 }
 
 TEST_F(TrayLanguageChoiceTest, ChoosingChineseSwitchesBack) {
@@ -39,7 +39,7 @@ TEST_F(TrayLanguageChoiceTest, ChoosingChineseSwitchesBack) {
     ASSERT_TRUE(EventLog::WaitForEvents(1));
     EXPECT_EQ(EventLog::Events(),
               (std::vector<TrayEvent>{{0x01010105, "{\n   \"currentLanguage\" : 2052\n}\n"}}));
-    EXPECT_EQ(Describe(OpenMenu().items), kChineseMenu);
+    EXPECT_EQ(Describe(ReadMenu().items), kChineseMenu);
 }
 
 struct HostEventCase {
@@ -54,7 +54,7 @@ class TrayHostEventTest : public TrayLanguageChoiceTest,
 
 TEST_P(TrayHostEventTest, SetsTheLanguageOnlyFromAReadableLanguageEvent) {
     EXPECT_EQ(Calls().OnHostEvent(GetParam().code, GetParam().json), 1);
-    EXPECT_EQ(Describe(OpenMenu().items), GetParam().menu);
+    EXPECT_EQ(Describe(ReadMenu().items), GetParam().menu);
     Sync();
     EXPECT_TRUE(EventLog::Events().empty());
 }

@@ -58,7 +58,7 @@ class TrayDeviceMenuTest : public TrayMenuTest,
 
 TEST_P(TrayDeviceMenuTest, ListsUsableDevicesByPosition) {
     ASSERT_EQ(Calls().SetDeviceList(GetParam().deviceList), 1);
-    EXPECT_EQ(Describe(OpenMenu().items), GetParam().devicePart + kChineseTail);
+    EXPECT_EQ(Describe(ReadMenu().items), GetParam().devicePart + kChineseTail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrayMenuTest, DeviceLabelsAreCutTo255Characters) {
     const std::string model(300, 'M');
     ASSERT_EQ(Calls().SetDeviceList("[{\"DeviceID\": 42, \"ModelName\": \"" + model + "\"}]"), 1);
-    const auto menu = OpenMenu();
+    const auto menu = ReadMenu();
     ASSERT_FALSE(menu.items.empty());
     EXPECT_EQ(menu.items.front().command, 256u);
     EXPECT_EQ(menu.items.front().text, std::wstring(255, L'M'));
@@ -98,7 +98,7 @@ TEST_F(TrayMenuTest, ListThatDoesNotParseLeavesTheFormerList) {
     ASSERT_EQ(Calls().SetDeviceList(R"([{"DeviceID": 7}])"), 1);
     EXPECT_EQ(Calls().SetDeviceList(R"([{"DeviceID": 8)"), 0);
     EXPECT_EQ(Calls().SetDeviceList(""), 0);
-    EXPECT_EQ(Describe(OpenMenu().items), "256:7 | - | " + kChineseTail);
+    EXPECT_EQ(Describe(ReadMenu().items), "256:7 | - | " + kChineseTail);
 }
 
 TEST_F(TrayMenuTest, ChoosingADeviceReportsItsObjectInStyledJson) {

@@ -20,8 +20,9 @@ void TrayTest::SetUp() {
 }
 
 void TrayTest::TearDown() {
-    Sync();
+    // An open menu holds the host thread in its loop on Windows: close it first.
     platform::testing::DismissPopupMenu();
+    Sync();
     EventLog::Clear();
 }
 
@@ -35,6 +36,12 @@ platform::testing::PopupMenu TrayTest::OpenMenu() {
     EXPECT_TRUE(Click(platform::testing::MouseButton::Right));
     EXPECT_TRUE(platform::testing::WaitForPopupMenu(shown, kMenuTimeoutMs));
     return platform::testing::LastPopupMenu().value_or(platform::testing::PopupMenu{});
+}
+
+platform::testing::PopupMenu TrayTest::ReadMenu() {
+    const platform::testing::PopupMenu menu = OpenMenu();
+    EXPECT_TRUE(platform::testing::DismissPopupMenu());
+    return menu;
 }
 
 void TrayTest::SwitchLanguage(unsigned languageId) {

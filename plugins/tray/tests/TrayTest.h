@@ -23,8 +23,12 @@ protected:
         SharedTray::Host().Run([] {});
     }
     static bool Click(platform::testing::MouseButton button);
-    // Right-clicks the icon and returns the menu it opened, still open for a choice.
+    // Right-clicks the icon and returns the menu it opened, still open for a choice. On
+    // Windows the menu's modal loop holds the host thread until the menu closes: choose or
+    // dismiss before calling the host again.
     static platform::testing::PopupMenu OpenMenu();
+    // Opens the menu, dismisses it and returns what it showed.
+    static platform::testing::PopupMenu ReadMenu();
     // Asks the host for a language, as its own event would.
     static void SwitchLanguage(unsigned languageId);
 

@@ -25,7 +25,8 @@ testing::MenuItem ReadItem(HMENU menu, int position, int depth) {
         text.clear();
     }
     item.checked = (info.fState & MFS_CHECKED) != 0;
-    item.enabled = (info.fState & MFS_DISABLED) == 0;
+    // The system reports separators as disabled; as items they are neither.
+    item.enabled = (info.fType & MFT_SEPARATOR) != 0 || (info.fState & MFS_DISABLED) == 0;
     if (info.hSubMenu != nullptr) {
         item.kind = testing::MenuItem::Kind::Submenu;
         item.text = text;
