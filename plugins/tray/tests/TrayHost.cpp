@@ -1,6 +1,7 @@
 #include "TrayHost.h"
 
 #include <gtest/gtest.h>
+#include <platform/testing/tray.h>
 
 #include <chrono>
 #include <future>
@@ -43,6 +44,9 @@ TrayHost::TrayHost() {
 
 TrayHost::~TrayHost() {
     if (thread_.joinable()) {
+        // A menu left open (by a test that stopped midway) holds the thread in the menu's
+        // loop on Windows, where a thread message such as WM_QUIT would be lost.
+        platform::testing::DismissPopupMenu();
         PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
         thread_.join();
     }
