@@ -22,8 +22,9 @@ struct Work {
 }  // namespace
 
 TrayHost::TrayHost() {
-    // Never unloaded: the window class the library registers points into it.
-    auto* library = new plugin_testing::PluginLibrary(TRAY_LIBRARY_PATH);
+    // Loaded once per process and never unloaded: the window class the library registers
+    // points into it.
+    static const auto* library = new plugin_testing::PluginLibrary(TRAY_LIBRARY_PATH);
     if (!library->IsLoaded()) {
         ADD_FAILURE() << "cannot load " << TRAY_LIBRARY_PATH << ": " << library->Error();
         return;
