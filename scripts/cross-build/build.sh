@@ -36,41 +36,35 @@ deps=$build/deps
 prefix=$deps/prefix
 mkdir -p "$deps"
 
-# jsoncpp from Debian's source package, patches applied, built once.
-if [ ! -f "$deps/jsoncpp.done" ]; then
-    if ! ls "$deps"/src/libjsoncpp-*/CMakeLists.txt >/dev/null 2>&1; then
+# Builds a dependency once from Debian's source package, patches applied:
+# build_debian_source <name> <source package> <source folder glob> <cmake options...>
+build_debian_source() {
+    local name=$1 package=$2 folder=$3
+    shift 3
+    [ -f "$deps/$name.done" ] && return 0
+    if ! ls "$deps"/src/$folder/CMakeLists.txt >/dev/null 2>&1; then
         bash "$here/debian-sources.sh"
         mkdir -p "$deps/src"
-        (cd "$deps/src" && apt-get source -qq libjsoncpp-dev)
+        (cd "$deps/src" && apt-get source -qq "$package")
     fi
-    jsoncpp_src=$(ls -d "$deps"/src/libjsoncpp-*/ | head -n 1)
-    cmake -S "$jsoncpp_src" -B "$deps/jsoncpp-build" -G Ninja \
+    local source_dir
+    source_dir=$(ls -d "$deps"/src/$folder/ | head -n 1)
+    cmake -S "$source_dir" -B "$deps/$name-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="" \
-        -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF \
-        -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
-        -DJSONCPP_WITH_PKGCONFIG_SUPPORT=ON -DJSONCPP_WITH_CMAKE_PACKAGE=ON
-    cmake --build "$deps/jsoncpp-build" --parallel "$jobs"
-    cmake --install "$deps/jsoncpp-build" >/dev/null
-    touch "$deps/jsoncpp.done"
-fi
+        -DBUILD_SHARED_LIBS=OFF "$@"
+    cmake --build "$deps/$name-build" --parallel "$jobs"
+    cmake --install "$deps/$name-build" >/dev/null
+    touch "$deps/$name.done"
+}
 
-# hidapi's Windows backend (over the HID class driver), from Debian's source package.
-if [ ! -f "$deps/hidapi.done" ]; then
-    if ! ls "$deps"/src/hidapi-*/CMakeLists.txt >/dev/null 2>&1; then
-        bash "$here/debian-sources.sh"
-        mkdir -p "$deps/src"
-        (cd "$deps/src" && apt-get source -qq libhidapi-dev)
-    fi
-    hidapi_src=$(ls -d "$deps"/src/hidapi-*/ | head -n 1)
-    cmake -S "$hidapi_src" -B "$deps/hidapi-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="" \
-        -DBUILD_SHARED_LIBS=OFF -DHIDAPI_WITH_TESTS=OFF -DHIDAPI_BUILD_HIDTEST=OFF
-    cmake --build "$deps/hidapi-build" --parallel "$jobs"
-    cmake --install "$deps/hidapi-build" >/dev/null
-    touch "$deps/hidapi.done"
-fi
+build_debian_source jsoncpp libjsoncpp-dev 'libjsoncpp-*' \
+    -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF \
+    -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
+    -DJSONCPP_WITH_PKGCONFIG_SUPPORT=ON -DJSONCPP_WITH_CMAKE_PACKAGE=ON
+# hidapi's Windows backend goes over the HID class driver.
+build_debian_source hidapi libhidapi-dev 'hidapi-*' \
+    -DHIDAPI_WITH_TESTS=OFF -DHIDAPI_BUILD_HIDTEST=OFF
 
 # GoogleTest from the sources Debian installs, built once.
 if [ ! -f "$deps/googletest.done" ]; then
