@@ -11,14 +11,14 @@ using rx4820sim::Rx4820Firmware;
 using ::testing::ElementsAre;
 
 Report Command(std::initializer_list<uint8_t> bytes) {
-    Report report{rx4820::kReportId};
+    Report report{rx4820sim::wire::kReportId};
     std::copy(bytes.begin(), bytes.end(), report.begin() + 1);
     return report;
 }
 
 Report Erase(uint8_t block) {
-    const auto guard = rx4820::EraseGuard(block);
-    return Command({rx4820::code::kBlockErase, block, guard[0], guard[1], guard[2], guard[3], 0});
+    const auto guard = rx4820sim::wire::EraseGuard(block);
+    return Command({rx4820sim::wire::kErase, block, guard[0], guard[1], guard[2], guard[3], 0});
 }
 
 class FirmwareTest : public ::testing::Test {
@@ -40,7 +40,7 @@ TEST_F(FirmwareTest, EraseNeedsTheGuardOfThatBlock) {
 
     EXPECT_EQ((*Send(Erase(5)))[2], 1);
     EXPECT_EQ(*firmware_.Block(5), [] {
-        rx4820::Block erased;
+        rx4820sim::Block erased;
         erased.fill(0xFF);
         return erased;
     }());
@@ -49,27 +49,27 @@ TEST_F(FirmwareTest, EraseNeedsTheGuardOfThatBlock) {
 
 TEST_F(FirmwareTest, WritesOnlyClearBitsSoAnUnerasedChunkEchoesWhatItHolds) {
     const uint8_t held = (*firmware_.Block(6))[8];
-    auto reply = Send(Command({rx4820::code::kBlockWrite, 8, 0x64, 0xFF, 0xFF, 0xFF, 0xFF}));
+    auto reply = Send(Command({rx4820sim::wire::kWriteChunk, 8, 0x64, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ((*reply)[4], held);
 
     Send(Erase(6));
-    reply = Send(Command({rx4820::code::kBlockWrite, 8, 0x64, 1, 2, 3, 4}));
+    reply = Send(Command({rx4820sim::wire::kWriteChunk, 8, 0x64, 1, 2, 3, 4}));
     EXPECT_THAT(*reply, ElementsAre(0xBB, 0x01, 1, 0x64, 1, 2, 3, 4));
-    reply = Send(Command({rx4820::code::kBlockWrite, 9, 0x64, 1, 2, 3, 4}));
+    reply = Send(Command({rx4820sim::wire::kWriteChunk, 9, 0x64, 1, 2, 3, 4}));
     EXPECT_EQ((*reply)[2], 0) << "offsets are multiples of 4";
 }
 
 TEST_F(FirmwareTest, LevelsAndRatesShareOneByteAndAllFiveAreEchoed) {
-    auto reply = Send(Command({rx4820::code::kSetLevels, 0x1F, 0, 1, 2, 3, 4}));
+    auto reply = Send(Command({rx4820sim::wire::kSetLevels, 0x1F, 0, 1, 2, 3, 4}));
     EXPECT_THAT(*reply, ElementsAre(0xBB, 0x21, 0x1F, 0x10, 0x11, 0x12, 0x13, 0x14));
-    reply = Send(Command({rx4820::code::kSetRates, 0x04, 0, 0, 3, 0, 0}));
+    reply = Send(Command({rx4820sim::wire::kSetRates, 0x04, 0, 0, 3, 0, 0}));
     EXPECT_THAT(*reply, ElementsAre(0xBB, 0x22, 0x04, 0x10, 0x11, 0x32, 0x13, 0x14));
 }
 
 TEST_F(FirmwareTest, SelectingAProfileIsReportedInTheStatus) {
-    auto reply = Send(Command({rx4820::code::kStatus, 8, 3, 0, 0, 0, 0}));
+    auto reply = Send(Command({rx4820sim::wire::kStatus, 8, 3, 0, 0, 0, 0}));
     EXPECT_EQ((*reply)[4] >> 4, 3);
-    reply = Send(Command({rx4820::code::kStatus, 8, 5, 0, 0, 0, 0}));
+    reply = Send(Command({rx4820sim::wire::kStatus, 8, 5, 0, 0, 0, 0}));
     EXPECT_EQ((*reply)[4] >> 4, 3) << "there is no sixth profile";
 }
 
