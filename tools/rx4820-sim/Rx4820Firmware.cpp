@@ -15,6 +15,51 @@ Report ReplyTo(uint8_t code) {
     return reply;
 }
 
+bool ZeroFrom(const Report& command, std::size_t first, std::size_t last = kReportLength - 1) {
+    return std::all_of(command.begin() + first, command.begin() + last + 1,
+                       [](uint8_t byte) { return byte == 0; });
+}
+
+// The bytes each command leaves unused must be 0; the firmware would take the command
+// anyway, but no driver of this mouse sends them otherwise. Empty when the layout holds.
+std::string LayoutFault(const Report& command) {
+    switch (command[1]) {
+        case kReadChunk:
+            return ZeroFrom(command, 5) ? "" : "read chunk with data in bytes 5 to 7";
+        case kErase:
+            return command[7] == 0 ? "" : "erase with data in byte 7";
+        case kStatus: {
+            const bool request = ZeroFrom(command, 2);
+            const bool select = command[2] == kSelect && ZeroFrom(command, 4);
+            const bool mode =
+                ZeroFrom(command, 2, 6) && (command[7] == kModeOn || command[7] == kModeOff);
+            return request || select || mode ? "" : "status command of no known form";
+        }
+        case kSetLevels:
+        case kSetRates: {
+            if ((command[2] & ~0x1Fu) != 0) {
+                return "profile mask names a profile the mouse does not have";
+            }
+            for (int p = 0; p < kProfiles; ++p) {
+                if ((command[2] & (1u << p)) == 0 && command[3 + p] != 0) {
+                    return "value for a profile outside the mask";
+                }
+            }
+            return "";
+        }
+        case kModelId:
+        case kUniqueId:
+            return ZeroFrom(command, 2) ? "" : "identity request with data";
+        case kDirect:
+            if (command[2] > 1) {
+                return "direct command of unknown kind";
+            }
+            return command[2] == 1 || command[7] == 0 ? "" : "direct command with data in byte 7";
+        default:
+            return "";
+    }
+}
+
 }  // namespace
 
 Rx4820Firmware::Rx4820Firmware(const Description& description)
@@ -25,6 +70,7 @@ Rx4820Firmware::Rx4820Firmware(const Description& description)
       profileSettings_(description.profileSettings) {}
 
 std::optional<Report> Rx4820Firmware::Handle(const Report& command, std::string* violation) {
+    *violation = LayoutFault(command);
     switch (command[1]) {
         case kErase:
             return Erase(command);

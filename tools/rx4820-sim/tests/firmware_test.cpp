@@ -79,4 +79,46 @@ TEST_F(FirmwareTest, UnknownCodesAreViolations) {
     EXPECT_NE(violation, "");
 }
 
+// Bytes a command leaves unused carry 0 from any driver of this mouse; anything else there
+// is a report the driver got wrong.
+TEST_F(FirmwareTest, CommandsWithDataWhereTheLayoutHasNoneAreViolations) {
+    using namespace rx4820sim::wire;
+    const struct {
+        const char* name;
+        Report command;
+        bool wellFormed;
+    } cases[] = {
+        {"status request", Command({kStatus, 0, 0, 0, 0, 0, 0}), true},
+        {"status request with data", Command({kStatus, 0, 0, 1, 0, 0, 0}), false},
+        {"profile selection", Command({kStatus, kSelect, 2, 0, 0, 0, 0}), true},
+        {"profile selection in the wrong byte", Command({kStatus, kSelect, 0, 2, 0, 0, 0}), false},
+        {"mode on", Command({kStatus, 0, 0, 0, 0, 0, kModeOn}), true},
+        {"mode of no known value", Command({kStatus, 0, 0, 0, 0, 0, 9}), false},
+        {"read chunk", Command({kReadChunk, 8, 4, 6, 0, 0, 0}), true},
+        {"read chunk with data", Command({kReadChunk, 8, 4, 6, 0, 1, 0}), false},
+        {"erase with data after the guard",
+         [] {
+             Report erase = Erase(5);
+             erase[7] = 1;
+             return erase;
+         }(),
+         false},
+        {"level of one profile", Command({kSetLevels, 0x04, 0, 0, 3, 0, 0}), true},
+        {"level outside the mask", Command({kSetLevels, 0x04, 0, 3, 0, 0, 0}), false},
+        {"rate mask beyond five profiles", Command({kSetRates, 0x20, 0, 0, 0, 0, 0}), false},
+        {"model request", Command({kModelId, 0, 0, 0, 0, 0, 0}), true},
+        {"unique id request with data", Command({kUniqueId, 0, 0, 0, 0, 0, 1}), false},
+        {"direct, kind 1 with four bytes", Command({kDirect, 1, 9, 1, 2, 3, 4}), true},
+        {"direct, kind 0 with data in byte 7", Command({kDirect, 0, 1, 2, 3, 4, 5}), false},
+        {"direct of unknown kind", Command({kDirect, 2, 0, 0, 0, 0, 0}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rx4820Firmware firmware{rx4820sim::Baseline()};
+        std::string violation;
+        firmware.Handle(c.command, &violation);
+        EXPECT_EQ(violation.empty(), c.wellFormed) << violation;
+    }
+}
+
 }  // namespace
