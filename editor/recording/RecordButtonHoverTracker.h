@@ -1,6 +1,6 @@
-// Keeps the process-wide recordButtonHovered flag in step with the pointer over the record
-// button. When the pointer leaves the window the flag keeps its last value, as a hit test
-// that no longer reaches the window would leave it.
+// Reports whether the pointer is over the record button as it enters and leaves it. When the
+// pointer leaves the window nothing is reported, so the last report stands, as a hit test that
+// no longer reaches the window would leave it.
 #pragma once
 
 #include <QObject>
@@ -11,7 +11,11 @@ class RecordButtonHoverTracker : public QObject {
     Q_OBJECT
 
 public:
+    // Watches recordButton, a child of window, until the tracker is gone.
     RecordButtonHoverTracker(QWidget* window, QWidget* recordButton);
+
+signals:
+    void hoverChanged(bool over);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

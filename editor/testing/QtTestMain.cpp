@@ -1,4 +1,5 @@
-// One QApplication on Qt's offscreen platform for every GUI test of the program.
+// One QApplication on Qt's offscreen platform for every Qt test program of the editor, so the
+// tests need no display.
 #include <gtest/gtest.h>
 
 #include <QApplication>
