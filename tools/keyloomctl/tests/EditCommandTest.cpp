@@ -139,8 +139,10 @@ TEST_F(KeyloomctlEdit, PrintsOneNotificationPerAddedMacroAndSwitchesTheLanguage)
     ASSERT_FALSE(english.empty());
     edit.Write("zh\n");
     ASSERT_TRUE(edit.WaitForOutput("language zh\n", 30s)) << edit.Out() << edit.Err();
+    // The screen is glanced at until it changes, as a person would; nothing tells when.
     bool redrawn = false;
-    for (int glance = 0; glance < 2000 && !redrawn; ++glance) {
+    const auto patience = std::chrono::steady_clock::now() + 20s;
+    while (!redrawn && std::chrono::steady_clock::now() < patience) {
         redrawn = Pixels(display, std::stoul(window)) != english;
         std::this_thread::sleep_for(10ms);
     }
