@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "startup/SingleInstance.h"
 
@@ -101,17 +103,30 @@ TEST_F(EditorProcess, SegmentOfACrashedEditorDoesNotLockTheNextOneOut) {
     EXPECT_EQ(next.state(), QProcess::Running);
 }
 
-TEST_F(EditorProcess, WithoutADisplayItSaysHowToRunIt) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromLatin1(name));
+TEST_F(EditorProcess, WithoutAnXDisplayItSaysHowToRunIt) {
+    // No Qt Wayland plug-in is installed: a Wayland socket alone must not count as a
+    // display, or Qt aborts (exit 134) where a person should read what to do.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"nothing set", nullptr},
+        {"only WAYLAND_DISPLAY", "wayland-0"},
+    };
+    for (const auto& [label, waylandDisplay] : cases) {
+        SCOPED_TRACE(label);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        if (waylandDisplay != nullptr) {
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                               QString::fromLatin1(waylandDisplay));
+        }
+        QProcess& editor = start({QStringLiteral("0"), QStringLiteral("1033")});
+        ASSERT_TRUE(editor.waitForFinished(20000));
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(editor.exitCode(), 1);
+        const QString advice = QString::fromUtf8(editor.readAllStandardError());
+        EXPECT_TRUE(advice.contains(QStringLiteral("no X display"))) << advice.toStdString();
+        EXPECT_TRUE(advice.contains(QStringLiteral("Xvfb"))) << advice.toStdString();
     }
-    QProcess& editor = start({QStringLiteral("0"), QStringLiteral("1033")});
-    ASSERT_TRUE(editor.waitForFinished(20000));
-    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(editor.exitCode(), 1);
-    const QString advice = QString::fromUtf8(editor.readAllStandardError());
-    EXPECT_TRUE(advice.contains(QStringLiteral("no display"))) << advice.toStdString();
-    EXPECT_TRUE(advice.contains(QStringLiteral("Xvfb"))) << advice.toStdString();
 }
 
 }  // namespace
