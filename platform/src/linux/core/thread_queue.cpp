@@ -3,12 +3,14 @@
 // only from processes of the same user.
 #include "thread_queue.h"
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "hook_chains.h"
 #include "platform/message_pump.h"
@@ -134,6 +137,30 @@ public:
         }
         RunTasks();
         ReceiveDatagrams();
+        ServeWatches();
+    }
+
+    int AddWatch(int descriptor, std::function<void()> serve) {
+        epoll_event interest{};
+        interest.events = EPOLLIN;
+        interest.data.fd = descriptor;
+        if (epoll_ctl(ready_.get(), EPOLL_CTL_ADD, descriptor, &interest) != 0) {
+            return 0;
+        }
+        const int id = ++lastWatch_;
+        watches_.push_back(
+            {id, descriptor, std::make_shared<std::function<void()>>(std::move(serve))});
+        return id;
+    }
+
+    void RemoveWatch(int id) {
+        for (auto it = watches_.begin(); it != watches_.end(); ++it) {
+            if (it->id == id) {
+                epoll_ctl(ready_.get(), EPOLL_CTL_DEL, it->descriptor, nullptr);
+                watches_.erase(it);
+                return;
+            }
+        }
     }
 
     bool Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
@@ -214,6 +241,19 @@ private:
         }
     }
 
+    void ServeWatches() {
+        // A serve may add or remove watches: work on a copy, skipping removed ones.
+        const auto watches = watches_;
+        for (const Watch& watch : watches) {
+            pollfd ready{watch.descriptor, POLLIN, 0};
+            if (poll(&ready, 1, 0) > 0 &&
+                std::any_of(watches_.begin(), watches_.end(),
+                            [&](const Watch& w) { return w.id == watch.id; })) {
+                (*watch.serve)();
+            }
+        }
+    }
+
     static bool FromSameUser(msghdr& header) {
         for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
             if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS) {
@@ -232,6 +272,13 @@ private:
     std::mutex mutex_;
     std::deque<MSG> messages_;
     std::deque<std::shared_ptr<Task>> tasks_;
+    struct Watch {
+        int id;
+        int descriptor;
+        std::shared_ptr<std::function<void()>> serve;
+    };
+    std::vector<Watch> watches_;  // owner thread only
+    int lastWatch_ = 0;
 };
 
 // The queues of this process by thread id.
@@ -326,6 +373,16 @@ bool PostToLocalThread(DWORD threadId, const MSG& msg) {
     }
     queue->Post(msg);
     return true;
+}
+
+int AddPumpWatch(int descriptor, std::function<void()> serve) {
+    return currentQueue.Get().AddWatch(descriptor, std::move(serve));
+}
+
+void RemovePumpWatch(int id) {
+    if (currentQueue.Has()) {
+        currentQueue.Get().RemoveWatch(id);
+    }
 }
 
 bool RunOnThread(DWORD threadId, const std::function<void()>& work, DWORD timeoutMs) {
