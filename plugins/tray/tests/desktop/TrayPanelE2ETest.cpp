@@ -143,12 +143,22 @@ TEST(TrayPanelE2ETest, XfcePanelShowsTheIconAndItsClicksAndMenuReachTheHost) {
     EXPECT_EQ(EventLog::Events().front(), (TrayEvent{0x01010101, ""}));
     EventLog::Clear();
 
-    // A right click opens the menu as a window of its own, filled with the plug-in's menu.
+    // A right click opens the menu as a window of its own. The panel shows the menu it holds
+    // at once, while the plug-in builds its own only when the click reaches it: the first
+    // time that is a placeholder, which the plug-in's menu fills a moment later.
     const size_t popupsBefore = desktop.PopupWindows().size();
     const unsigned menusBefore = platform::testing::PopupMenuCount();
     ASSERT_TRUE(desktop.Xdotool({"click", "3"}));
     ASSERT_TRUE(Eventually([&] { return platform::testing::PopupMenuCount() > menusBefore; }))
         << "the plug-in was not asked for its menu";
+    ASSERT_TRUE(Eventually([&] { return desktop.PopupWindows().size() > popupsBefore; }))
+        << "no menu window opened";
+    ASSERT_TRUE(desktop.Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(Eventually([&] { return desktop.PopupWindows().size() == popupsBefore; }));
+
+    // From then on the menu opens whole: four rows at least (the device, the separator, the
+    // languages and exit).
+    ASSERT_TRUE(desktop.Xdotool({"click", "3"}));
     XfcePanelSession::Rect menu;
     ASSERT_TRUE(Eventually([&] {
         const auto popups = desktop.PopupWindows();
@@ -156,9 +166,8 @@ TEST(TrayPanelE2ETest, XfcePanelShowsTheIconAndItsClicksAndMenuReachTheHost) {
             return false;
         }
         menu = popups.back();
-        // Four rows at least: the device, the separator, the languages and exit.
         return menu.height >= 60;
-    })) << "no menu window opened";
+    })) << "the menu did not open whole";
     EXPECT_GE(menu.y, magenta.top);
 
     // Choosing its first item, the device, reports the device.
