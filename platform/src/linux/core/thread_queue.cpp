@@ -3,7 +3,6 @@
 // only from processes of the same user.
 #include "thread_queue.h"
 
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -18,16 +18,25 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "hook_chains.h"
 #include "platform/message_pump.h"
+#include "pump_watch_table.h"
+#include "pump_watches.h"
 #include "timeouts.h"
+#include "window_dispatch.h"
 
 namespace platform::detail {
 namespace {
 
 constexpr uint32_t kWireMagic = 0x4D534731;  // "MSG1"
+
+// Ready entries of the set taken in one pass; more wait for the next, as the set stays ready.
+constexpr int kReadyPerPass = 64;
+
+std::atomic<WindowDispatcher> windowDispatcher{nullptr};
 
 // The datagram a post to another process carries.
 struct WireMessage {
@@ -104,7 +113,7 @@ public:
         for (int fd : {wake_.get(), socket_.get()}) {
             epoll_event interest{};
             interest.events = EPOLLIN;
-            interest.data.fd = fd;
+            interest.data.u64 = 0;  // the queue's own: watch ids are never 0
             if (fd >= 0 && ready_.get() >= 0) {
                 epoll_ctl(ready_.get(), EPOLL_CTL_ADD, fd, &interest);
             }
@@ -130,38 +139,22 @@ public:
         Wake();
     }
 
-    // One pass of the pump: clear the wake-up, run waiting tasks, take in datagrams.
+    // One pass of the pump: clear the wake-up, run waiting tasks, take in datagrams, serve
+    // the watched descriptors. On the queue's own thread only.
     void Serve() {
         uint64_t count;
         while (read(wake_.get(), &count, sizeof count) > 0) {
         }
         RunTasks();
         ReceiveDatagrams();
-        ServeWatches();
-    }
-
-    int AddWatch(int descriptor, std::function<void()> serve) {
-        epoll_event interest{};
-        interest.events = EPOLLIN;
-        interest.data.fd = descriptor;
-        if (epoll_ctl(ready_.get(), EPOLL_CTL_ADD, descriptor, &interest) != 0) {
-            return 0;
-        }
-        const int id = ++lastWatch_;
-        watches_.push_back(
-            {id, descriptor, std::make_shared<std::function<void()>>(std::move(serve))});
-        return id;
-    }
-
-    void RemoveWatch(int id) {
-        for (auto it = watches_.begin(); it != watches_.end(); ++it) {
-            if (it->id == id) {
-                epoll_ctl(ready_.get(), EPOLL_CTL_DEL, it->descriptor, nullptr);
-                watches_.erase(it);
-                return;
-            }
+        if (watches_.InUse()) {
+            epoll_event ready[kReadyPerPass];
+            const int got = epoll_wait(ready_.get(), ready, kReadyPerPass, 0);
+            watches_.Serve(std::vector<epoll_event>(ready, ready + std::max(got, 0)));
         }
     }
+
+    PumpWatchTable& Watches() { return watches_; }
 
     bool Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -241,19 +234,6 @@ private:
         }
     }
 
-    void ServeWatches() {
-        // A serve may add or remove watches: work on a copy, skipping removed ones.
-        const auto watches = watches_;
-        for (const Watch& watch : watches) {
-            pollfd ready{watch.descriptor, POLLIN, 0};
-            if (poll(&ready, 1, 0) > 0 &&
-                std::any_of(watches_.begin(), watches_.end(),
-                            [&](const Watch& w) { return w.id == watch.id; })) {
-                (*watch.serve)();
-            }
-        }
-    }
-
     static bool FromSameUser(msghdr& header) {
         for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
             if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS) {
@@ -269,16 +249,10 @@ private:
     FileDescriptor wake_;
     FileDescriptor socket_;
     FileDescriptor ready_;
+    PumpWatchTable watches_{ready_.get()};  // owner thread only
     std::mutex mutex_;
     std::deque<MSG> messages_;
     std::deque<std::shared_ptr<Task>> tasks_;
-    struct Watch {
-        int id;
-        int descriptor;
-        std::shared_ptr<std::function<void()>> serve;
-    };
-    std::vector<Watch> watches_;  // owner thread only
-    int lastWatch_ = 0;
 };
 
 // The queues of this process by thread id.
@@ -375,16 +349,6 @@ bool PostToLocalThread(DWORD threadId, const MSG& msg) {
     return true;
 }
 
-int AddPumpWatch(int descriptor, std::function<void()> serve) {
-    return currentQueue.Get().AddWatch(descriptor, std::move(serve));
-}
-
-void RemovePumpWatch(int id) {
-    if (currentQueue.Has()) {
-        currentQueue.Get().RemoveWatch(id);
-    }
-}
-
 bool RunOnThread(DWORD threadId, const std::function<void()>& work, DWORD timeoutMs) {
     if (threadId == GetCurrentThreadId()) {
         work();
@@ -406,6 +370,24 @@ bool RunOnThread(DWORD threadId, const std::function<void()>& work, DWORD timeou
     }
     task->changed.wait(lock, [&] { return task->state == Task::State::Done; });
     return true;
+}
+
+WindowDispatcher SetWindowDispatcher(WindowDispatcher dispatcher) {
+    return windowDispatcher.exchange(dispatcher);
+}
+
+PumpWatchId AddPumpWatch(int descriptor, const PumpInterest& interest, PumpServe serve,
+                         PumpPrepare prepare) {
+    return currentQueue.Get().Watches().Add(descriptor, interest, std::move(serve),
+                                            std::move(prepare));
+}
+
+bool UpdatePumpWatch(PumpWatchId id, const PumpInterest& interest) {
+    return currentQueue.Has() && currentQueue.Get().Watches().Update(id, interest);
+}
+
+bool RemovePumpWatch(PumpWatchId id) {
+    return currentQueue.Has() && currentQueue.Get().Watches().Remove(id);
 }
 
 }  // namespace platform::detail
@@ -471,5 +453,6 @@ extern "C" LRESULT DispatchMessageW(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr) {
         return 0;
     }
-    return platform::detail::DispatchToWindow(*msg);
+    const platform::detail::WindowDispatcher dispatch = platform::detail::windowDispatcher;
+    return dispatch != nullptr ? dispatch(*msg) : 0;
 }

@@ -20,15 +20,4 @@ bool PostToLocalThread(DWORD threadId, const MSG& msg);
 // unrun).
 bool RunOnThread(DWORD threadId, const std::function<void()>& task, DWORD timeoutMs);
 
-// Serves descriptor on the calling thread: its pump calls serve whenever the descriptor is
-// readable. Returns an id for RemovePumpWatch (never 0); 0 when it cannot be watched.
-int AddPumpWatch(int descriptor, std::function<void()> serve);
-// On the thread that added it.
-void RemovePumpWatch(int id);
-
-// Defined by the window area: delivers a message that names a window to that window's
-// procedure (DispatchMessageW's work for msg.hwnd != null). Returns the procedure's result,
-// 0 for an unknown window.
-LRESULT DispatchToWindow(const MSG& msg);
-
 }  // namespace platform::detail

@@ -1,6 +1,7 @@
 // Internal: a descriptor the calling thread's message pump serves, for as long as this lives.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace platform::detail {
@@ -17,7 +18,7 @@ public:
     bool Watching() const { return id_ != 0; }
 
 private:
-    int id_ = 0;
+    uint64_t id_ = 0;
 };
 
 }  // namespace platform::detail

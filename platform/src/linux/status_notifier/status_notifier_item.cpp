@@ -113,6 +113,14 @@ StatusNotifierItem::StatusNotifierItem(std::unique_ptr<sdbus::IConnection> conne
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
+    // Once the bus has confirmed the name gone, so has the icon for every panel: the item
+    // ends when NIM_DELETE returns, not some time after.
+    if (!broken_) {
+        try {
+            connection_->releaseName(busName_);
+        } catch (const std::exception&) {
+        }
+    }
     // The objects and slots go before the connection they live on.
     watcherOwnerMatch_.reset();
     watcher_.reset();
