@@ -190,6 +190,10 @@ void TestPanel::Event(int32_t id, const std::string& event) {
         .withArguments(id, event, sdbus::Variant(int32_t{0}), uint32_t{0});
 }
 
+void TestPanel::Ping() {
+    item_->callMethod("Ping").onInterface("org.freedesktop.DBus.Peer").withTimeout(kCallTimeout);
+}
+
 bool TestPanel::HasOwner(const std::string& name) {
     bool owned = false;
     bus_->callMethod("NameHasOwner")

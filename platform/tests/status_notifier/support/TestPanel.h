@@ -53,6 +53,9 @@ public:
     // The group forms newer clients use.
     std::vector<int32_t> AboutToShowGroup(const std::vector<int32_t>& ids);
 
+    // A bare round trip to the item's connection (org.freedesktop.DBus.Peer.Ping).
+    void Ping();
+
     // Whether anyone owns a bus name.
     bool HasOwner(const std::string& name);
 
