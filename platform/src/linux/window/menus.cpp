@@ -1,7 +1,7 @@
 // Menus, and popup menus shown to the simulated user.
 #include <windows.h>
 
-#include "../status_notifier/tray_items.h"
+#include "status_notifier/tray_items.h"
 #include "window_errors.h"
 #include "window_services.h"
 

@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <iterator>
 
-#include "../status_notifier/tray_items.h"
+#include "status_notifier/tray_items.h"
 
 namespace platform::detail {
 

@@ -1,7 +1,7 @@
 // The shell's side of notification icons.
 #include <windows.h>
 
-#include "../status_notifier/tray_items.h"
+#include "status_notifier/tray_items.h"
 #include "window_errors.h"
 #include "window_services.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../core/wide_text.h"
+#include "../../core/wide_text.h"
 
 namespace platform::detail {
 

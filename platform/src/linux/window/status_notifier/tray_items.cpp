@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "../core/thread_queue.h"
-#include "../core/wide_text.h"
-#include "../window/window_services.h"
+#include "../../core/thread_queue.h"
+#include "../../core/wide_text.h"
+#include "../window_services.h"
 #include "pump_watch.h"
 #include "status_notifier_item.h"
 

@@ -2,7 +2,7 @@
 
 #include <sys/epoll.h>
 
-#include "../core/pump_watches.h"
+#include "../../core/pump_watches.h"
 
 namespace platform::detail {
 
