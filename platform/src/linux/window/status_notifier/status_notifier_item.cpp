@@ -88,19 +88,19 @@ StatusNotifierItem::StatusNotifierItem(std::unique_ptr<sdbus::IConnection> conne
     : connection_(std::move(connection)),
       busName_(std::move(busName)),
       look_(std::move(look)),
-      handlers_(std::move(handlers)) {
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (epoll_ < 0 || timer_ < 0) {
+      handlers_(std::move(handlers)),
+      epoll_(epoll_create1(EPOLL_CLOEXEC)),
+      timer_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (epoll_.get() < 0 || timer_.get() < 0) {
         throw std::runtime_error("no descriptors for the bus");
     }
     busDescriptor_ = connection_->getEventLoopPollData().fd;
     epoll_event interest{};
     interest.events = EPOLLIN;
     interest.data.fd = busDescriptor_;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, busDescriptor_, &interest);
-    interest.data.fd = timer_;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &interest);
+    epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, busDescriptor_, &interest);
+    interest.data.fd = timer_.get();
+    epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, timer_.get(), &interest);
 
     RegisterObject();
     menu_ = std::make_unique<DbusMenu>(
@@ -127,11 +127,11 @@ StatusNotifierItem::~StatusNotifierItem() {
     menu_.reset();
     object_.reset();
     connection_.reset();
-    if (timer_ >= 0) {
-        close(timer_);
-    }
-    if (epoll_ >= 0) {
-        close(epoll_);
+}
+
+StatusNotifierItem::OwnedFd::~OwnedFd() {
+    if (fd_ >= 0) {
+        close(fd_);
     }
 }
 
@@ -291,7 +291,7 @@ bool StatusNotifierItem::Serve() {
         return false;
     }
     uint64_t expirations = 0;
-    [[maybe_unused]] const ssize_t read = ::read(timer_, &expirations, sizeof expirations);
+    [[maybe_unused]] const ssize_t read = ::read(timer_.get(), &expirations, sizeof expirations);
     try {
         for (int i = 0; i < kMaxMessagesPerServe; ++i) {
             if (!connection_->processPendingRequest()) {
@@ -304,9 +304,9 @@ bool StatusNotifierItem::Serve() {
     } catch (const std::exception&) {
         // The bus went away: the icon is gone from the desktop, and stays gone.
         broken_ = true;
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, busDescriptor_, nullptr);
+        epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, busDescriptor_, nullptr);
         itimerspec off{};
-        timerfd_settime(timer_, 0, &off, nullptr);
+        timerfd_settime(timer_.get(), 0, &off, nullptr);
         return false;
     }
 }
@@ -316,7 +316,7 @@ void StatusNotifierItem::Rearm() {
     epoll_event interest{};
     interest.events = EpollEvents(poll.events);
     interest.data.fd = busDescriptor_;
-    epoll_ctl(epoll_, EPOLL_CTL_MOD, busDescriptor_, &interest);
+    epoll_ctl(epoll_.get(), EPOLL_CTL_MOD, busDescriptor_, &interest);
 
     uint64_t deadline = poll.timeout_usec == UINT64_MAX ? UINT64_MAX : poll.timeout_usec * 1000;
     if (const auto menuDeadline = menu_->Deadline()) {
@@ -332,7 +332,7 @@ void StatusNotifierItem::Rearm() {
         when.it_value.tv_sec = static_cast<time_t>(deadline / 1000000000u);
         when.it_value.tv_nsec = static_cast<long>(deadline % 1000000000u);
     }
-    timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr);
+    timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 }  // namespace platform::detail

@@ -57,7 +57,7 @@ public:
     DbusMenu& Menu() { return *menu_; }
 
     // Readable when Serve has work: bus traffic or a time-out of the bus or the menu.
-    int Descriptor() const { return epoll_; }
+    int Descriptor() const { return epoll_.get(); }
     // Handles what is waiting, without blocking. False once the connection is lost.
     bool Serve();
     // After sending outside Serve: the connection may now want to write, or a time-out moved.
@@ -78,8 +78,20 @@ private:
     std::unique_ptr<DbusMenu> menu_;
     std::unique_ptr<sdbus::IProxy> watcher_;
     sdbus::Slot watcherOwnerMatch_;
-    int epoll_ = -1;
-    int timer_ = -1;
+    // Closed however construction ends.
+    class OwnedFd {
+    public:
+        explicit OwnedFd(int fd) : fd_(fd) {}
+        ~OwnedFd();
+        OwnedFd(const OwnedFd&) = delete;
+        OwnedFd& operator=(const OwnedFd&) = delete;
+        int get() const { return fd_; }
+
+    private:
+        int fd_;
+    };
+    OwnedFd epoll_;
+    OwnedFd timer_;
     int busDescriptor_ = -1;
     bool broken_ = false;
 };
