@@ -6,12 +6,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <regex>
 
 #include "../window/WindowThread.h"
 #include "support/PrivateSessionBus.h"
@@ -195,9 +195,10 @@ protected:
 TEST_F(StatusNotifierTest, AnIconRegistersWithTheWatcherAndShowsItsTitleTooltipAndMenu) {
     ASSERT_TRUE(watcher_->Running());
     const std::string name = Add(nullptr, L"Mouse \u00e9 ready");
-    EXPECT_TRUE(std::regex_match(
-        name, std::regex("org\\.kde\\.StatusNotifierItem-" + std::to_string(getpid()) + "-\\d+")))
-        << name;
+    const std::string prefix = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-";
+    ASSERT_EQ(name.substr(0, prefix.size()), prefix);
+    const std::string number = name.substr(prefix.size());
+    EXPECT_TRUE(!number.empty() && std::all_of(number.begin(), number.end(), ::isdigit)) << name;
     ASSERT_TRUE(watcher_->WaitForRegistration(name, 0, kWait));
 
     TestPanel panel(name);
