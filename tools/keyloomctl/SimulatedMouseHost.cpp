@@ -13,7 +13,7 @@
 namespace keyloomctl {
 namespace {
 
-std::string ToHex(const rx4820::Block& block) {
+std::string ToHex(const rx4820sim::Block& block) {
     static const char kDigits[] = "0123456789abcdef";
     std::string text;
     for (uint8_t byte : block) {
@@ -23,7 +23,7 @@ std::string ToHex(const rx4820::Block& block) {
     return text;
 }
 
-bool FromHex(const Json::Value& value, rx4820::Block* block) {
+bool FromHex(const Json::Value& value, rx4820sim::Block* block) {
     if (!value.isString() || value.asString().size() != 2 * block->size()) {
         return false;
     }
