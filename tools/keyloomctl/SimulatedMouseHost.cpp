@@ -86,7 +86,7 @@ bool ParseSmall(const std::string& text, unsigned limit, uint8_t* value) {
 
 }  // namespace
 
-const wchar_t* const SimulatedMouseHost::kPath = L"simulated:rx4820";
+const wchar_t* const SimulatedMouseHost::kPath = L"sim:rx4820";
 
 SimulatedMouseHost::SimulatedMouseHost(std::string stateFile)
     : stateFile_(std::move(stateFile)),
