@@ -34,7 +34,8 @@ std::string ReadFile(const char* path) {
     return text.str();
 }
 
-// The example started with a private data folder and no X display (injected input only).
+// The example started with a private data folder and no X display (injected input only);
+// its standard output and error in one pipe.
 class ExampleHost {
 public:
     explicit ExampleHost(const std::string& dataHome) {
@@ -45,6 +46,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
         std::vector<std::string> environment{"XDG_DATA_HOME=" + dataHome};
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text(*entry);
@@ -86,8 +88,8 @@ public:
     bool WaitForOutput(const std::string& text) {
         const auto deadline = Clock::now() + kPatience;
         while (output_.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
                 return false;
             }
@@ -157,6 +159,8 @@ TEST_F(HostExample, MakesTheMacroFolderThenServesItsQueueUntilQuit) {
     ExampleHost host(dataHome_);
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.WaitForOutput("pumping on thread")) << host.Output();
+    // The test runs on a private session bus: the icon is there.
+    EXPECT_EQ(host.Output().find("no notification area"), std::string::npos) << host.Output();
 
     struct stat status {};
     const std::string folder = dataHome_ + "/ZNS-V40/UserData/0/zns";

@@ -19,7 +19,7 @@
 
 namespace {
 
-DWORD hostThread;  // created the icon and added the first hotkey: it must pump
+DWORD hostThread;               // created the icon and added the first hotkey: it must pump
 constexpr uint32_t kF5 = 0x74;  // a virtual-key code
 
 // Paths cross the interfaces as wide strings: UTF-8 bytes as UTF-32 under a UTF-8 locale.
@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
     if (argc != 2 || !MakeMacroFolder()) {
         return 2;
     }
-    auto registerTray = reinterpret_cast<ZNSTrayRegisterFunction>(
-        Export("ZNSTray.so", "ZNSTrayRegister"));
-    auto registerHotKey = reinterpret_cast<ZNHotKey* (*)(uint32_t)>(
-        Export("ZNHotKey.so", "ZNHotKeyRegister"));
+    auto registerTray =
+        reinterpret_cast<ZNSTrayRegisterFunction>(Export("ZNSTray.so", "ZNSTrayRegister"));
+    auto registerHotKey =
+        reinterpret_cast<ZNHotKey* (*)(uint32_t)>(Export("ZNHotKey.so", "ZNHotKeyRegister"));
     ZNSTray* tray = registerTray != nullptr ? registerTray(0x01000001) : nullptr;
     ZNHotKey* hotKey = registerHotKey != nullptr ? registerHotKey(0x01000001) : nullptr;
     if (tray == nullptr || hotKey == nullptr) {
