@@ -8,13 +8,13 @@ bash "$root/scripts/setup.sh" "$build" -DKEYLOOM_BUILD_TESTS=OFF -DKEYLOOM_BUILD
 
 editor="$build/bin/keyloom"
 if [ ! -x "$editor" ]; then
-    echo "Built the plug-ins into $build/bin; the editor keyloom is not part of this build yet." >&2
-    ls "$build/bin" >&2
-    exit 0
+    echo "The build in $build has no editor keyloom (configured with KEYLOOM_BUILD_EDITOR=OFF?)." >&2
+    exit 1
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# An X display only: keyloom runs on X11 (through XWayland in a Wayland session).
+if [ -z "${DISPLAY:-}" ]; then
     cat >&2 <<TXT
-No display: keyloom is a desktop program and needs one. To try it on a headless machine:
+No X display: keyloom is an X11 desktop program and needs one. To try it on a headless machine:
     Xvfb :99 -screen 0 1280x800x24 & DISPLAY=:99 $editor 0 1033
 then look at it with: DISPLAY=:99 import -window root keyloom.png
 TXT
