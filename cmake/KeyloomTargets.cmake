@@ -25,8 +25,20 @@ function(keyloom_target_defaults target)
     endif()
 endfunction()
 
-# A host-loaded plug-in: only the register export is visible.
+# keyloom_plugin(<target> NAME <name> SOURCES <src...> [LIBS <lib...>])
+# A plug-in as a host loads it: a MODULE library (nothing links it) under the file name the
+# host looks for, with only its register export visible: keyloom::<name>. Its interface
+# header, in include/ beside the calling CMakeLists, is keyloom::<name>_interface, which
+# hosts, tests and benchmarks link instead of reaching into the plug-in's folder.
 function(keyloom_plugin target)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_library(${ARG_NAME}_interface INTERFACE)
+    add_library(keyloom::${ARG_NAME}_interface ALIAS ${ARG_NAME}_interface)
+    target_include_directories(${ARG_NAME}_interface INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+
+    add_library(${target} MODULE ${ARG_SOURCES})
+    add_library(keyloom::${ARG_NAME} ALIAS ${target})
+    target_link_libraries(${target} PRIVATE keyloom::${ARG_NAME}_interface ${ARG_LIBS})
     keyloom_target_defaults(${target})
     set_target_properties(${target} PROPERTIES
         CXX_VISIBILITY_PRESET hidden
@@ -60,9 +72,11 @@ function(keyloom_test name)
 endfunction()
 
 # keyloom_benchmark(<name> SOURCES <src...> [LIBS <lib...>])
+# One Google Benchmark program with the shared main (bench/support/): its sources define
+# bench::ProgramRatios, the figures it prints against its reference runs.
 function(keyloom_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     keyloom_target_defaults(${name})
-    target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE keyloom::bench_main ${ARG_LIBS})
 endfunction()
