@@ -9,14 +9,14 @@
 
 namespace {
 
-using Run = benchmark::BenchmarkReporter::Run;
+using BenchRun = benchmark::BenchmarkReporter::Run;
 
 // A run of one iteration that took cpu seconds of CPU and real seconds of wall time.
-Run MakeRun(const std::string& function, const std::string& args, double cpu, double real) {
-    Run run;
+BenchRun MakeRun(const std::string& function, const std::string& args, double cpu, double real) {
+    BenchRun run;
     run.run_name.function_name = function;
     run.run_name.args = args;
-    run.run_type = Run::RT_Iteration;
+    run.run_type = BenchRun::RT_Iteration;
     run.iterations = 1;
     run.time_unit = benchmark::kSecond;
     run.cpu_accumulated_time = cpu;
@@ -25,7 +25,7 @@ Run MakeRun(const std::string& function, const std::string& args, double cpu, do
 }
 
 std::vector<bench::RatioReporter::Figure> FiguresFor(const bench::RatioReport& report,
-                                                     const std::vector<Run>& runs) {
+                                                     const std::vector<BenchRun>& runs) {
     bench::RatioReporter reporter(report);
     std::ostringstream table;  // the usual table, not looked at here
     reporter.SetOutputStream(&table);
@@ -50,8 +50,8 @@ TEST(RatioReporterTest, CostAndThroughputDivideOppositeWays) {
 TEST(RatioReporterTest, ReadsTheClockTheReportNames) {
     bench::RatioReport report;
     report.ratios = {{"x", "measured", "reference"}};
-    const std::vector<Run> runs = {MakeRun("reference", "", 1.0, 3.0),
-                                   MakeRun("measured", "", 2.0, 12.0)};
+    const std::vector<BenchRun> runs = {MakeRun("reference", "", 1.0, 3.0),
+                                        MakeRun("measured", "", 2.0, 12.0)};
     report.clock = bench::RatioReport::Clock::kCpu;
     ASSERT_EQ(FiguresFor(report, runs).size(), 1u);
     EXPECT_DOUBLE_EQ(FiguresFor(report, runs)[0].value, 2.0);
@@ -63,10 +63,10 @@ TEST(RatioReporterTest, ReadsTheClockTheReportNames) {
 TEST(RatioReporterTest, PairsRunsByNameAndArgumentsOnly) {
     bench::RatioReport report;
     report.ratios = {{"x", "measured/10", "reference/10"}};
-    Run reference = MakeRun("reference", "10", 1.0, 1.0);
+    BenchRun reference = MakeRun("reference", "10", 1.0, 1.0);
     reference.run_name.iterations = "iterations:4000";
     reference.run_name.time_type = "real_time";
-    Run otherSize = MakeRun("measured", "1000", 9.0, 9.0);
+    BenchRun otherSize = MakeRun("measured", "1000", 9.0, 9.0);
     const auto figures =
         FiguresFor(report, {reference, otherSize, MakeRun("measured", "10", 3.0, 3.0)});
     ASSERT_EQ(figures.size(), 1u);
@@ -78,10 +78,10 @@ TEST(RatioReporterTest, LeavesOutRatiosWithAMissingFailedOrAggregateRun) {
     report.ratios = {{"absent", "measured", "nowhere"},
                      {"failed", "failed", "reference"},
                      {"aggregate", "mean", "reference"}};
-    Run failed = MakeRun("failed", "", 1.0, 1.0);
+    BenchRun failed = MakeRun("failed", "", 1.0, 1.0);
     failed.error_occurred = true;
-    Run mean = MakeRun("mean", "", 1.0, 1.0);
-    mean.run_type = Run::RT_Aggregate;
+    BenchRun mean = MakeRun("mean", "", 1.0, 1.0);
+    mean.run_type = BenchRun::RT_Aggregate;
     EXPECT_TRUE(FiguresFor(report, {MakeRun("reference", "", 1.0, 1.0),
                                     MakeRun("measured", "", 1.0, 1.0), failed, mean})
                     .empty());
