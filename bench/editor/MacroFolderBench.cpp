@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "MacroFileFormat.h"
-#include "MacroFolder.h"
 #include "RatioReporter.h"
+#include "macros/MacroFileFormat.h"
+#include "macros/MacroFolder.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "MainWindow.h"
 #include "RatioReporter.h"
+#include "window/MainWindow.h"
 
 namespace {
 
