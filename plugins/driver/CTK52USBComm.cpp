@@ -64,6 +64,12 @@ CTK52USBComm::~CTK52USBComm() {
     Close();
 }
 
+void CTK52USBComm::Shutdown() {
+    Stop();
+    std::lock_guard<CriticalSection> hold(lock_);
+    Close();
+}
+
 uint64_t CTK52USBComm::Identify() {
     std::lock_guard<CriticalSection> hold(lock_);
     Reply reply{};
