@@ -17,12 +17,11 @@
 #include <QTreeView>
 
 #include "HostNotifier.h"
-#include "MacroFolder.h"
 #include "ProcessWide.h"
-#include "RecordButtonHoverTracker.h"
-#include "RecordHooks.h"
-#include "ScriptId.h"
 #include "TitleBandDragger.h"
+#include "macros/MacroFolder.h"
+#include "macros/ScriptId.h"
+#include "recording/Recorder.h"
 
 namespace {
 
@@ -57,25 +56,19 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     applyTexts();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    // Both belong to the widget they watch and go with it.
+    // Belongs to the widget it watches and goes with it.
     new TitleBandDragger(this, ui.top_frame);
-    new RecordButtonHoverTracker(this, ui.pb_record);
-    mainWindowInstance = this;
+    recording = std::make_unique<Recorder>(this, ui.pb_record);
+    connect(recording.get(), &Recorder::stepRecorded, this, &MainWindow::appendRecordedStep);
     loadScripts();
     initControls();
-    keyNames.buildKeyNames();
 }
 
 MainWindow::~MainWindow() {
-    // The hooks would call a window that is gone; quitting while recording keeps nothing.
-    if (recording) {
-        removeRecordHooks();
-    }
+    // The hooks would reach a window that is gone; quitting while recording keeps nothing.
+    recording->stop();
     // The view outlives the model and delegate, which are members.
     ui.tv_macroview->setModel(nullptr);
-    if (mainWindowInstance == this) {
-        mainWindowInstance = nullptr;
-    }
 }
 
 void MainWindow::loadScripts() {
@@ -226,7 +219,7 @@ void MainWindow::applyTexts() {
 
 void MainWindow::retranslate() {
     applyTexts();
-    setRecordButtonState(recording);
+    setRecordButtonState(recording->isRecording());
 }
 
 void MainWindow::setRecordButtonState(bool recordingLook) {
@@ -400,7 +393,7 @@ bool MainWindow::windowMessage(const MSG& message, long* result) {
         const QPoint cursor(static_cast<int16_t>(LOWORD(message.lParam)),
                             static_cast<int16_t>(HIWORD(message.lParam)));
         const QWidget* child = childAt(cursor - pos());
-        recordButtonHovered = child == ui.pb_record;
+        recording->setRecordButtonHovered(child == ui.pb_record);
         if (child != ui.top_frame) {
             return false;
         }

@@ -7,14 +7,16 @@
 #include <QString>
 #include <QWidget>
 
-#include "KeyNameTable.h"
-#include "MacroScript.h"
+#include <memory>
+
 #include "MainWindowUi.h"
 #include "TreeDelegate.h"
 #include "TreeModel.h"
+#include "macros/MacroScript.h"
 
 class QScrollBar;
 class QTranslator;
+class Recorder;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -38,17 +40,8 @@ public:
     // pump delivers the host's messages elsewhere. True when handled; result is the answer.
     bool windowMessage(const MSG& message, long* result);
 
-    // Steps of the running recording, called by the recording hooks on the GUI thread.
-    // Key codes without a name make no step; nothing is recorded while no recording runs.
-    void recordKeyDown(int vk);
-    void recordKeyUp(int vk);
-    // action is "LeftDown", "LeftUp", "RightDown" or "RightUp".
-    void recordMouse(const QString& action);
-    // The pause before an event, as the delay option says: measured, the default pause, or
-    // none.
-    void recordDelay(int elapsedMs);
-    // Whether the screen point (x, y) falls on the record button of this window.
-    bool isOverRecordButton(int x, int y) const;
+    // The window's recording: idle until the record button starts it.
+    Recorder& recorder() { return *recording; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +78,7 @@ private:
     void stopRecording();
     // Every control but the record button, the close button and the step view.
     void setOptionsEnabled(bool enabled);
+    // A step the recorder reports; nothing is added while no recording runs.
     void appendRecordedStep(const MacroStep& step);
     // Scrolls the step view to its end once the view has laid out the new rows: one layout
     // and one scroll for however many steps arrived meanwhile.
@@ -92,19 +86,20 @@ private:
 
     MainWindowUi ui;
     int currentIndex = -1;
-    bool recording = false;
     int delayTime = 50;
     QString folderPath;
     int delayMode = 0;  // 0 pauses as recorded, 1 the default pause, 2 no pauses
     int breakType = 1;  // stop mode of the radio buttons
     int cycleTimes = 1;
     MacroScriptList scripts;
-    KeyNameTable keyNames;
     TreeModel stepModel;
     TreeDelegate stepDelegate;
     QScrollBar* stepScrollBar = nullptr;  // tv_macroview's, owned by the view
     MacroStepList recordBuffer;
     bool stepScrollPending = false;
+    // Made once the record button exists; as a member it goes before the widgets, so its
+    // hooks and its watch on the button end first.
+    std::unique_ptr<Recorder> recording;
     int language = 2052;
     QTranslator* translator = nullptr;  // installed in the application, not owned
 };

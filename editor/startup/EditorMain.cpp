@@ -8,11 +8,11 @@
 #include <iostream>
 
 #include "DisplayProbe.h"
-#include "MainWindow.h"
 #include "ProcessWide.h"
 #include "SingleInstance.h"
 #include "StartArguments.h"
 #include "ThreadMessagePump.h"
+#include "window/MainWindow.h"
 
 namespace {
 

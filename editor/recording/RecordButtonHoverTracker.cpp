@@ -4,10 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "ProcessWide.h"
-
 RecordButtonHoverTracker::RecordButtonHoverTracker(QWidget* window, QWidget* recordButton)
-    : QObject(recordButton), window(window), recordButton(recordButton) {
+    : window(window), recordButton(recordButton) {
     recordButton->installEventFilter(this);
 }
 
@@ -16,11 +14,11 @@ bool RecordButtonHoverTracker::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::Enter) {
-        recordButtonHovered = true;
+        emit hoverChanged(true);
     } else if (event->type() == QEvent::Leave) {
         const bool pointerInWindow = window->rect().contains(window->mapFromGlobal(QCursor::pos()));
         if (pointerInWindow) {
-            recordButtonHovered = false;
+            emit hoverChanged(false);
         }
     }
     return false;

@@ -1,5 +1,5 @@
-// Entry point for the widget tests: one QApplication on the offscreen platform, so the tests
-// need no display.
+// One QApplication on Qt's offscreen platform for every Qt test program of the editor, so the
+// tests need no display.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

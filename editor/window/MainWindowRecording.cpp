@@ -1,4 +1,4 @@
-// MainWindow's part in recording: starting and stopping, and the steps the hooks report.
+// MainWindow's part in recording: starting and stopping, and the steps the recorder reports.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -8,7 +8,23 @@
 #include <QTreeView>
 
 #include "MainWindow.h"
-#include "RecordHooks.h"
+#include "recording/Recorder.h"
+
+namespace {
+
+// The delay options' order: as recorded, the default pause, none.
+Recorder::Pauses pausesOf(int delayMode) {
+    switch (delayMode) {
+        case 0:
+            return Recorder::Pauses::Measured;
+        case 1:
+            return Recorder::Pauses::Default;
+        default:
+            return Recorder::Pauses::None;
+    }
+}
+
+}  // namespace
 
 void MainWindow::on_recordToggled(bool) {
     if (!hasSelection()) {
@@ -17,7 +33,7 @@ void MainWindow::on_recordToggled(bool) {
         setRecordButtonState(false);
         return;
     }
-    if (recording) {
+    if (recording->isRecording()) {
         stopRecording();
     } else {
         startRecording();
@@ -28,24 +44,23 @@ void MainWindow::startRecording() {
     setOptionsEnabled(false);
     recordBuffer.clear();
     showSteps(&recordBuffer);
-    if (!installRecordHooks()) {
+    // The options are disabled while recording, so the pauses stay as they are now.
+    if (!recording->start(pausesOf(delayMode), ui.le_delaytime->text())) {
         // Back to the idle look, with the macro's own steps, as if never pressed.
         setOptionsEnabled(true);
         showSteps(&selectedScript().steps);
         return;
     }
-    recording = true;
     setRecordButtonState(true);
 }
 
 void MainWindow::stopRecording() {
     setOptionsEnabled(true);
-    removeRecordHooks();
+    recording->stop();
     MacroScript& script = selectedScript();
     script.steps = recordBuffer;
     saveScript(script.fileName);
     showSteps(&script.steps);
-    recording = false;
     setRecordButtonState(false);
 }
 
@@ -62,42 +77,9 @@ void MainWindow::setOptionsEnabled(bool enabled) {
     }
 }
 
-void MainWindow::recordKeyDown(int vk) {
-    if (keyNames.contains(vk)) {
-        appendRecordedStep({QStringLiteral("KeyDown"), keyNames.name(vk)});
-    }
-}
-
-void MainWindow::recordKeyUp(int vk) {
-    if (keyNames.contains(vk)) {
-        appendRecordedStep({QStringLiteral("KeyUp"), keyNames.name(vk)});
-    }
-}
-
-void MainWindow::recordMouse(const QString& action) {
-    appendRecordedStep({action, QString()});
-}
-
-bool MainWindow::isOverRecordButton(int x, int y) const {
-    return QApplication::widgetAt(x, y) == ui.pb_record;
-}
-
-void MainWindow::recordDelay(int elapsedMs) {
-    switch (delayMode) {
-        case 0:
-            appendRecordedStep({QStringLiteral("Delay"), QString::number(elapsedMs)});
-            break;
-        case 1:
-            appendRecordedStep({QStringLiteral("Delay"), ui.le_delaytime->text()});
-            break;
-        default:
-            break;  // no pauses: measured, and dropped
-    }
-}
-
 void MainWindow::appendRecordedStep(const MacroStep& step) {
     // The model is bound to the buffer exactly while recording.
-    if (!recording) {
+    if (!recording->isRecording()) {
         return;
     }
     stepModel.appendStep(step);
