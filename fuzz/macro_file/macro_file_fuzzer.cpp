@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "MacroFileFormat.h"
-#include "MacroScript.h"
+#include "macros/MacroFileFormat.h"
+#include "macros/MacroScript.h"
 
 namespace {
 
