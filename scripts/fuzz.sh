@@ -37,6 +37,7 @@ all=(container_read store_paths macro_file ini_lookup ico_file tray_json profile
      thread_datagram)
 if ((list)); then printf '%s\n' "${all[@]}"; exit 0; fi
 if ((${#harnesses[@]} == 0)); then harnesses=("${all[@]}"); fi
+mkdir -p "$build/logs"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
@@ -62,7 +63,6 @@ run_one() {
         cp "$root/fuzz/$name/corpus/"* "$corpus/"
     fi
     local log=$build/logs/$name.log
-    mkdir -p "$build/logs"
     if (cd "$build" && "$build/bin/${name}_fuzzer" "${options[@]}" "$corpus") >"$log" 2>&1; then
         echo "$name: $(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}') runs, no finding"
         status=0
@@ -75,17 +75,17 @@ run_one() {
     return $status
 }
 
-failed=0
-pids=()
+rm -f "$build"/logs/*.status
 for name in "${harnesses[@]}"; do
-    run_one "$name" &
-    pids+=($!)
-    if ((${#pids[@]} >= parallel)); then
-        wait "${pids[0]}" || failed=1
-        pids=("${pids[@]:1}")
-    fi
+    (set +e; run_one "$name"; echo $? >"$build/logs/$name.status") &
+    # A new harness starts as soon as a running one ends.
+    while (($(jobs -rp | wc -l) >= parallel)); do
+        wait -n || true
+    done
 done
-for pid in "${pids[@]}"; do
-    wait "$pid" || failed=1
+wait
+failed=0
+for name in "${harnesses[@]}"; do
+    if [ "$(cat "$build/logs/$name.status" 2>/dev/null)" != 0 ]; then failed=1; fi
 done
 exit $failed

@@ -137,6 +137,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
+    // Imports and writes make folders run after run; a store that grew without end would
+    // make each deletion slower than the last.
+    static unsigned runs = 0;
+    if (++runs % 256 == 0) {
+        std::error_code cleared;
+        fs::remove_all(base, cleared);
+        fs::create_directories(base, cleared);
+    }
     PlantLinks();
     std::error_code error;
     fs::remove(host / "export.bin", error);

@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lookups, ProfileStringTest,
     ::testing::Values(
         ProfileCase{"Plain", kBasic, L"Setting", L"Language", L"", 100, L"804"},
+        // The result is a C string: a NUL in the file ends the value, and the count agrees.
+        ProfileCase{"ValueEndsAtANul", std::string("[S]\r\nK=ab\0cd\r\n", 14), L"S", L"K", L"",
+                    100, L"ab"},
         ProfileCase{"CaseIgnored", kBasic, L"sETTING", L"LANGUAGE", L"", 100, L"804"},
         ProfileCase{"Trimmed", kBasic, L"Setting", L"spaced key", L"", 100,
                     L"value with  inner blanks"},

@@ -156,7 +156,8 @@ extern "C" DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR 
     }
     std::wstring result;
     if (value) {
-        result = std::move(*value);
+        // The caller gets a C string: a NUL in the file ends the value.
+        result = value->substr(0, value->find(L'\0'));
     } else if (defaultValue != nullptr) {
         // Windows drops the default's trailing blanks, not its leading ones.
         std::wstring_view fallback(defaultValue);
