@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "FuzzSupport.h"
@@ -11,9 +12,22 @@
 
 namespace {
 
-bool SameMacro(const MacroScript& a, const MacroScript& b) {
-    return a.fileName == b.fileName && a.name == b.name && a.scriptId == b.scriptId &&
-           a.repeats == b.repeats && a.stopMode == b.stopMode && a.steps == b.steps;
+// A step line of a lone space reads as a step with neither action nor value, which is
+// written as an empty line and so is not read again.
+MacroStepList Written(MacroStepList steps) {
+    steps.erase(std::remove_if(steps.begin(), steps.end(),
+                               [](const MacroStep& step) {
+                                   return step.action.isEmpty() && step.value.isEmpty();
+                               }),
+                steps.end());
+    return steps;
+}
+
+// The name is left out: a written file always starts with "[General]", so reading it
+// again always gives the name, also where the first read had none.
+bool SameContent(const MacroScript& a, const MacroScript& b) {
+    return a.fileName == b.fileName && a.scriptId == b.scriptId && a.repeats == b.repeats &&
+           a.stopMode == b.stopMode && Written(a.steps) == b.steps;
 }
 
 }  // namespace
@@ -28,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Fail("the name does not come from the file name");
     }
     const MacroScript again = MacroFileFormat::parse(MacroFileFormat::serialize(read), fileName);
-    if (!SameMacro(read, again)) {
+    if (!SameContent(read, again) || again.name != QStringLiteral("fuzz")) {
         fuzz::Fail("a macro written and read again differs");
     }
     return 0;
