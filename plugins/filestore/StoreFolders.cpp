@@ -40,6 +40,10 @@ bool NoLinkBelow(const fs::path& root, const fs::path& path, LastComponent last)
     if (!ComponentsBelow(root, path, below)) {
         return false;
     }
+    // "link/" names what the link leads to, not the link: a trailing separator follows it.
+    if (!path.empty() && !path.has_filename()) {
+        last = LastComponent::MustNotBeLink;
+    }
     fs::path walked = root;
     for (size_t index = 0; index < below.size(); ++index) {
         walked /= below[index];

@@ -73,6 +73,11 @@ TEST_F(LinksAndModesTest, NoOperationFollowsAFolderLinkOutOfTheStore) {
          [](ZNFile* s) { return s->DeleteUserFile(3, L"link\\sub"); }},
         {"delete a file through the link",
          [](ZNFile* s) { return s->DeleteModelFile(3, L"link\\f"); }},
+        // A trailing separator makes the path name the folder the link leads to.
+        {"delete the folder the link leads to",
+         [](ZNFile* s) { return s->DeleteUserFile(3, L"link\\"); }},
+        {"delete the folder a model link leads to",
+         [](ZNFile* s) { return s->DeleteModelFile(3, L"link/"); }},
         {"export through the link",
          [&](ZNFile* s) { return s->ExportUserFile(3, L"link\\f", target.c_str()); }},
         {"export a model file through the link",
