@@ -4,6 +4,7 @@
 // exchange is the driver's machinery alone, beside a bare round trip through the same HID
 // layer without the driver.
 #include "JQDriverInfo.h"
+#include "RatioReporter.h"
 #include "SimulatedMouse.h"
 
 #include <HIDComm.h>
@@ -216,3 +217,12 @@ void BM_DriverStatusQuery(benchmark::State& state) {
 BENCHMARK(BM_DriverStatusQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+bench::RatioReport bench::ProgramRatios() {
+    return {"Wall time as a multiple of the reference's:",
+            RatioReport::Clock::kReal,
+            {{"status query through the driver, over a bare round trip", "BM_DriverStatusQuery",
+              "BM_BareRoundTrip/0"},
+             {"two mice applying at once, 1 ms latency, over one mouse alone",
+              "BM_TwoMiceApplyAtOnce/1000", "BM_ApplyProfile/1000"}}};
+}

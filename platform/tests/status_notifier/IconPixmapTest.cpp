@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "../window/IconFileBuilder.h"
-#include "../window/WindowThread.h"
+#include "platform/testing/message_thread.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestPanel.h"
 
@@ -44,7 +44,7 @@ struct PixmapCase {
 class IconPixmapTest : public ::testing::TestWithParam<PixmapCase> {
 protected:
     PrivateSessionBus bus_;
-    WindowThread thread_;
+    platform::testing::MessageThread thread_;
 };
 
 TEST_P(IconPixmapTest, EveryImageOfTheFileReachesThePanelAsImageMagickReadsIt) {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <mutex>
 
-#include "../window/WindowThread.h"
+#include "platform/testing/message_thread.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestPanel.h"
 #include "support/TestWatcher.h"
@@ -187,7 +187,7 @@ protected:
     static constexpr UINT kId = 5;
     PrivateSessionBus bus_;  // first in, last out: everything below uses it
     std::unique_ptr<TestWatcher> watcher_ = std::make_unique<TestWatcher>();
-    WindowThread thread_;
+    platform::testing::MessageThread thread_;
     std::wstring className_;
     HWND window_ = nullptr;
 };
@@ -374,7 +374,7 @@ TEST_F(StatusNotifierTest, MalformedRequestsAreRefusedAndTheItemKeepsWorking) {
 TEST(StatusNotifierNoBusTest, WithoutASessionBusAnIconFailsAsWithoutANotificationArea) {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     unsetenv("XDG_RUNTIME_DIR");
-    WindowThread thread;
+    platform::testing::MessageThread thread;
     HWND window = nullptr;
     BOOL added = TRUE;
     BOOL modified = TRUE;

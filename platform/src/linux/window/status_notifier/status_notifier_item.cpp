@@ -137,7 +137,7 @@ StatusNotifierItem::OwnedFd::~OwnedFd() {
 
 void StatusNotifierItem::RegisterObject() {
     object_ = sdbus::createObject(*connection_, kPath);
-    auto position = [this](const std::function<void(int, int)>& handler) {
+    auto position = [](const std::function<void(int, int)>& handler) {
         return [handler](int32_t x, int32_t y) { Guarded([&] { handler(x, y); }); };
     };
     object_->registerMethod("Activate")
@@ -166,7 +166,7 @@ void StatusNotifierItem::RegisterObject() {
         .withInputParamNames("token")
         .implementedAs([](const std::string&) {});
 
-    auto text = [this](std::string value) { return [value] { return value; }; };
+    auto text = [](std::string value) { return [value] { return value; }; };
     object_->registerProperty("Category")
         .onInterface(kInterface)
         .withGetter(text("ApplicationStatus"));

@@ -1,4 +1,6 @@
-// A Win32 critical section that lives exactly as long as its owner.
+// A Win32 critical section that lives exactly as long as its owner. It is a BasicLockable,
+// so std::lock_guard holds it for a scope. Like the system's, it may be entered again by
+// the thread that holds it.
 #pragma once
 
 #include <windows.h>
@@ -11,8 +13,8 @@ public:
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
 
-    void Enter() { EnterCriticalSection(&section_); }
-    void Leave() { LeaveCriticalSection(&section_); }
+    void lock() { EnterCriticalSection(&section_); }
+    void unlock() { LeaveCriticalSection(&section_); }
 
 private:
     CRITICAL_SECTION section_;
