@@ -52,8 +52,8 @@ std::string DiagnoseOpen(const std::string& path) {
     const int error = errno;
     if (error == EACCES || error == EPERM) {
         return "permission denied: this user may not read and write " + path +
-               ". Install the suite's udev rule (the package puts it in "
-               "/usr/lib/udev/rules.d/70-keyloom.rules), run 'sudo udevadm control --reload', "
+               ". Add a udev rule that gives the logged-in user the mouse's hidraw node "
+               "(docs/host.md shows one), run 'sudo udevadm control --reload', "
                "then unplug the mouse and plug it in again.";
     }
     return std::string(std::strerror(error)) + " (is the mouse still plugged in?)";
