@@ -165,9 +165,9 @@ public:
         return true;
     }
     bool Exchange() {
-        const unsigned char status[7] = {rx4820::code::kStatus};
+        const unsigned char status[7] = {rx4820sim::wire::kStatus};
         _HID_REPORT report;
-        MakeHIDReport(status, 7, &report, rx4820::kReportId);
+        MakeHIDReport(status, 7, &report, rx4820sim::wire::kReportId);
         std::unique_lock<std::mutex> lock(mutex_);
         replied_ = false;
         unsigned long written = 0;

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "MainWindow.h"
+#include "window/MainWindow.h"
 
 namespace {
 

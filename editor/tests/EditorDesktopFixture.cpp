@@ -5,7 +5,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-#include "SingleInstance.h"
+#include "startup/SingleInstance.h"
 
 void EditorDesktop::SetUp() {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "HostListener.h"
-#include "MainWindow.h"
+#include "window/MainWindow.h"
 
 class EditorFixture : public testing::Test {
 protected:

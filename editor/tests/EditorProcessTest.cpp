@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "SingleInstance.h"
+#include "startup/SingleInstance.h"
 
 namespace {
 

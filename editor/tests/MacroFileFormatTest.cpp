@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "CaseName.h"
-#include "MacroFileFormat.h"
+#include "macros/MacroFileFormat.h"
 
 namespace {
 

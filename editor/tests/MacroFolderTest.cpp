@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "MacroFileFormat.h"
-#include "MacroFolder.h"
+#include "macros/MacroFileFormat.h"
+#include "macros/MacroFolder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "CaseName.h"
 #include "EditorFixture.h"
-#include "ProcessWide.h"
+#include "recording/Recorder.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ TEST_F(MainWindowFrame, HasTheFixedSizeAndFlagsOfAFramelessWindow) {
     EXPECT_EQ(widget<QFrame>("top_frame")->height(), 60);
     EXPECT_EQ(widget<QFrame>("mid_frame")->geometry(), QRect(0, 60, 600, 540));
     EXPECT_EQ(widget<QPushButton>("pb_close")->geometry(), QRect(578, 10, 11, 11));
-    EXPECT_EQ(mainWindowInstance, &shown);
+    // The window comes with its own recording, idle until the record button starts it.
+    EXPECT_FALSE(shown.recorder().isRecording());
 }
 
 TEST_F(MainWindowFrame, RefusesToCloseExceptThroughTheCloseButton) {
@@ -71,21 +72,22 @@ TEST_F(MainWindowFrame, DraggingTheBareTitleBandMovesTheWindow) {
 TEST_F(MainWindowFrame, RecordButtonHoverFollowsThePointerInsideTheWindow) {
     MainWindow& shown = openWindow();
     auto* record = widget<QPushButton>("pb_record");
-    recordButtonHovered = false;
+    Recorder& recorder = shown.recorder();
+    recorder.setRecordButtonHovered(false);
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(record, &enter);
-    EXPECT_TRUE(recordButtonHovered);
+    EXPECT_TRUE(recorder.recordButtonHovered());
 
     QCursor::setPos(shown.mapToGlobal(QPoint(20, 300)));  // on to the panel
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(record, &leave);
-    EXPECT_FALSE(recordButtonHovered);
+    EXPECT_FALSE(recorder.recordButtonHovered());
 
     QApplication::sendEvent(record, &enter);
     QCursor::setPos(shown.mapToGlobal(QPoint(-50, -50)));  // straight out of the window
     QApplication::sendEvent(record, &leave);
-    EXPECT_TRUE(recordButtonHovered);
+    EXPECT_TRUE(recorder.recordButtonHovered());
 }
 
 struct HitCase {
@@ -109,12 +111,13 @@ TEST_P(WindowHitTest, AnswersCaptionOnlyForTheBareTitleBand) {
     message.message = 0x0084;  // WM_NCHITTEST
     message.lParam = MAKELONG(screen.x(), screen.y());
     long result = 0;
-    recordButtonHovered = !GetParam().onRecordButton;
+    shown.recorder().setRecordButtonHovered(!GetParam().onRecordButton);
     EXPECT_EQ(shown.windowMessage(message, &result), GetParam().caption) << GetParam().label;
     if (GetParam().caption) {
         EXPECT_EQ(result, 2);
     }
-    EXPECT_EQ(recordButtonHovered, GetParam().onRecordButton) << GetParam().label;
+    EXPECT_EQ(shown.recorder().recordButtonHovered(), GetParam().onRecordButton)
+        << GetParam().label;
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, WindowHitTest,

@@ -12,8 +12,8 @@
 #include "CaseName.h"
 #include "EditorFixture.h"
 #include "ProcessWide.h"
-#include "StartArguments.h"
-#include "ThreadMessagePump.h"
+#include "startup/StartArguments.h"
+#include "startup/ThreadMessagePump.h"
 
 namespace {
 

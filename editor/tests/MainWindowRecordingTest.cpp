@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "RecordingFixture.h"
-#include "ThreadMessagePump.h"
+#include "startup/ThreadMessagePump.h"
 
 namespace {
 

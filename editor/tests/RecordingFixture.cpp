@@ -5,19 +5,11 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "ProcessWide.h"
-
 void RecordingFixture::SetUp() {
     // Only injected input may reach the hooks: with a display the platform would also feed
     // them the real keyboard and mouse of whoever runs the tests.
     qunsetenv("DISPLAY");
-    recordButtonHovered = false;
     EditorFixture::SetUp();
-}
-
-void RecordingFixture::TearDown() {
-    EditorFixture::TearDown();
-    recordButtonHovered = false;
 }
 
 QPushButton* RecordingFixture::recordButton() {

@@ -15,7 +15,6 @@ class QTreeView;
 class RecordingFixture : public EditorFixture {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     QPushButton* recordButton();
     QTreeView* stepView();

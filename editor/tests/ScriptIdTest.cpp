@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "ScriptId.h"
+#include "macros/ScriptId.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "CaseName.h"
-#include "StartArguments.h"
+#include "startup/StartArguments.h"
 
 namespace {
 

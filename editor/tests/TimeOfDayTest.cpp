@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TimeOfDay.h"
+#include "recording/TimeOfDay.h"
 
 namespace {
 

@@ -29,6 +29,8 @@ echo "== Its files"
 expected=(
     /usr/bin/keyloom
     /usr/bin/keyloom-start
+    /usr/bin/keyloomctl
+    "/$pkglibdir/keyloomctl"
     "/$pkglibdir/libplatform.so"
     "/$pkglibdir/RX-4820Driver.so"
     "/$pkglibdir/ZNFile.so"
@@ -45,7 +47,7 @@ for file in "${expected[@]}"; do
     grep -qxF "$file" "$scratch/files" || fail "$file is not in the package"
 done
 # Nothing a test or a build leaves: every file lies in one of the suite's places.
-if grep -vE "^/usr/bin/|^/$pkglibdir/|^/usr/share/(applications|icons|doc)/|^/usr/lib/udev/rules.d/" \
+if grep -vE "^/usr/bin/|^/$pkglibdir/|^/usr/share/(applications|icons|doc|keyloom)/|^/usr/lib/udev/rules.d/" \
     "$scratch/files"; then
     fail "files outside the suite's places"
 fi

@@ -65,6 +65,12 @@ CTK52USBComm::~CTK52USBComm() {
     Close();
 }
 
+void CTK52USBComm::Shutdown() {
+    Stop();
+    CriticalSectionLock hold(lock_);
+    Close();
+}
+
 uint64_t CTK52USBComm::Identify() {
     CriticalSectionLock hold(lock_);
     Reply reply{};

@@ -1,7 +1,7 @@
 // Icons, cursors and stock objects.
 #include <windows.h>
 
-#include "host_file.h"
+#include "../core/host_file.h"
 #include "ico_file.h"
 #include "window_errors.h"
 #include "window_services.h"
@@ -38,7 +38,7 @@ extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int wi
         SetLastError(platform::detail::kErrorNotSupported);
         return nullptr;
     }
-    const auto content = platform::detail::ReadHostFile(name);
+    const auto content = platform::detail::ReadHostFile(name, platform::detail::kMaxIconFileBytes);
     if (!content) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
