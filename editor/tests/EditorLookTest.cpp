@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "EditorFixture.h"
-#include "EditorMain.h"
-#include "QtTextsTranslator.h"
+#include "startup/EditorMain.h"
+#include "startup/QtTextsTranslator.h"
 
 namespace {
 
