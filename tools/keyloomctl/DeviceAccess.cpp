@@ -52,9 +52,9 @@ std::string DiagnoseOpen(const std::string& path) {
     const int error = errno;
     if (error == EACCES || error == EPERM) {
         return "permission denied: this user may not read and write " + path +
-               ". Add a udev rule that gives the logged-in user the mouse's hidraw node "
-               "(docs/host.md shows one), run 'sudo udevadm control --reload', "
-               "then unplug the mouse and plug it in again.";
+               ". Install the suite's udev rule (the package puts it in "
+               "/usr/lib/udev/rules.d/70-keyloom-rx4820.rules), run "
+               "'sudo udevadm control --reload', then unplug the mouse and plug it in again.";
     }
     return std::string(std::strerror(error)) + " (is the mouse still plugged in?)";
 }
