@@ -98,6 +98,7 @@ bool Deliver(int type, WPARAM message, LPARAM event) {
     return CallFrom(delivery, 0, HC_ACTION, message, event) != 0;
 }
 
+// Tells the input sources; whether any can deliver is not yet acted on.
 void Announce() {
     bool keyboard;
     bool mouse;
@@ -107,7 +108,7 @@ void Announce() {
         keyboard = !registry.keyboard.empty();
         mouse = !registry.mouse.empty();
     }
-    OnHookChainsChanged(keyboard, mouse);
+    NotifyInputSources(keyboard, mouse);
 }
 
 }  // namespace

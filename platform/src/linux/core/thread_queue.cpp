@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -16,15 +18,25 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "hook_chains.h"
 #include "platform/message_pump.h"
+#include "pump_watch_table.h"
+#include "pump_watches.h"
 #include "timeouts.h"
+#include "window_dispatch.h"
 
 namespace platform::detail {
 namespace {
 
 constexpr uint32_t kWireMagic = 0x4D534731;  // "MSG1"
+
+// Ready entries of the set taken in one pass; more wait for the next, as the set stays ready.
+constexpr int kReadyPerPass = 64;
+
+std::atomic<WindowDispatcher> windowDispatcher{nullptr};
 
 // The datagram a post to another process carries.
 struct WireMessage {
@@ -101,7 +113,7 @@ public:
         for (int fd : {wake_.get(), socket_.get()}) {
             epoll_event interest{};
             interest.events = EPOLLIN;
-            interest.data.fd = fd;
+            interest.data.u64 = 0;  // the queue's own: watch ids are never 0
             if (fd >= 0 && ready_.get() >= 0) {
                 epoll_ctl(ready_.get(), EPOLL_CTL_ADD, fd, &interest);
             }
@@ -127,14 +139,22 @@ public:
         Wake();
     }
 
-    // One pass of the pump: clear the wake-up, run waiting tasks, take in datagrams.
+    // One pass of the pump: clear the wake-up, run waiting tasks, take in datagrams, serve
+    // the watched descriptors. On the queue's own thread only.
     void Serve() {
         uint64_t count;
         while (read(wake_.get(), &count, sizeof count) > 0) {
         }
         RunTasks();
         ReceiveDatagrams();
+        if (watches_.InUse()) {
+            epoll_event ready[kReadyPerPass];
+            const int got = epoll_wait(ready_.get(), ready, kReadyPerPass, 0);
+            watches_.Serve(std::vector<epoll_event>(ready, ready + std::max(got, 0)));
+        }
     }
+
+    PumpWatchTable& Watches() { return watches_; }
 
     bool Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -229,6 +249,7 @@ private:
     FileDescriptor wake_;
     FileDescriptor socket_;
     FileDescriptor ready_;
+    PumpWatchTable watches_{ready_.get()};  // owner thread only
     std::mutex mutex_;
     std::deque<MSG> messages_;
     std::deque<std::shared_ptr<Task>> tasks_;
@@ -351,6 +372,24 @@ bool RunOnThread(DWORD threadId, const std::function<void()>& work, DWORD timeou
     return true;
 }
 
+WindowDispatcher SetWindowDispatcher(WindowDispatcher dispatcher) {
+    return windowDispatcher.exchange(dispatcher);
+}
+
+PumpWatchId AddPumpWatch(int descriptor, const PumpInterest& interest, PumpServe serve,
+                         PumpPrepare prepare) {
+    return currentQueue.Get().Watches().Add(descriptor, interest, std::move(serve),
+                                            std::move(prepare));
+}
+
+bool UpdatePumpWatch(PumpWatchId id, const PumpInterest& interest) {
+    return currentQueue.Has() && currentQueue.Get().Watches().Update(id, interest);
+}
+
+bool RemovePumpWatch(PumpWatchId id) {
+    return currentQueue.Has() && currentQueue.Get().Watches().Remove(id);
+}
+
 }  // namespace platform::detail
 
 namespace platform {
@@ -414,5 +453,6 @@ extern "C" LRESULT DispatchMessageW(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr) {
         return 0;
     }
-    return platform::detail::DispatchToWindow(*msg);
+    const platform::detail::WindowDispatcher dispatch = platform::detail::windowDispatcher;
+    return dispatch != nullptr ? dispatch(*msg) : 0;
 }

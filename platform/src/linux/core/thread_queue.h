@@ -20,9 +20,4 @@ bool PostToLocalThread(DWORD threadId, const MSG& msg);
 // unrun).
 bool RunOnThread(DWORD threadId, const std::function<void()>& task, DWORD timeoutMs);
 
-// Defined by the window area: delivers a message that names a window to that window's
-// procedure (DispatchMessageW's work for msg.hwnd != null). Returns the procedure's result,
-// 0 for an unknown window.
-LRESULT DispatchToWindow(const MSG& msg);
-
 }  // namespace platform::detail

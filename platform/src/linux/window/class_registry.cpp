@@ -1,6 +1,6 @@
 #include "class_registry.h"
 
-#include "letter_case.h"
+#include "../core/letter_case.h"
 
 namespace platform::detail {
 

@@ -1,7 +1,7 @@
 // Icons, cursors and stock objects.
 #include <windows.h>
 
-#include "host_file.h"
+#include "../core/host_file.h"
 #include "ico_file.h"
 #include "window_errors.h"
 #include "window_services.h"

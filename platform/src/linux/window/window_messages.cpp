@@ -3,11 +3,14 @@
 
 #include "../core/thread_queue.h"
 #include "../core/timeouts.h"
+#include "../core/window_dispatch.h"
 #include "window_errors.h"
 #include "window_services.h"
 
 namespace platform::detail {
+namespace {
 
+// DispatchMessageW's work for a message that names a window.
 LRESULT DispatchToWindow(const MSG& msg) {
     const auto record = Services().windows.Find(msg.hwnd);
     if (!record) {
@@ -16,6 +19,10 @@ LRESULT DispatchToWindow(const MSG& msg) {
     return record->procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
+// Registered when the library loads, before any program code can dispatch.
+const bool dispatcherRegistered = (SetWindowDispatcher(&DispatchToWindow), true);
+
+}  // namespace
 }  // namespace platform::detail
 
 extern "C" LRESULT DefWindowProcW(HWND window, UINT message, WPARAM, LPARAM) {

@@ -1,6 +1,6 @@
 #include "ini_lookup.h"
 
-#include "letter_case.h"
+#include "../core/letter_case.h"
 
 namespace platform::detail {
 

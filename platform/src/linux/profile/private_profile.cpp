@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../core/wide_text.h"
-#include "host_file.h"
+#include "../core/host_file.h"
 #include "ini_lookup.h"
 #include "profile_text.h"
 

@@ -2,7 +2,7 @@
 #include "platform/testing/input.h"
 
 #include "platform/input_source.h"
-#include "timeouts.h"
+#include "../core/timeouts.h"
 
 namespace platform::testing {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "../core/wide_text.h"
+#include "wide_text.h"
 
 namespace platform::detail {
 

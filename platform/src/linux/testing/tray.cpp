@@ -1,7 +1,7 @@
 // The test interface of the notification area and popup menus.
 #include "platform/testing/tray.h"
 
-#include "window_services.h"
+#include "../window/window_services.h"
 
 namespace platform::testing {
 

@@ -1,0 +1,133 @@
+// The registrations through which the areas above the core reach it: the window dispatcher
+// and the input sources.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "../../src/linux/core/input_sources.h"
+#include "../../src/linux/core/window_dispatch.h"
+
+namespace {
+
+using platform::detail::WindowDispatcher;
+
+std::vector<MSG> dispatched;
+
+LRESULT RecordingDispatcher(const MSG& msg) {
+    dispatched.push_back(msg);
+    return 42;
+}
+
+TEST(WindowDispatcherTest, DispatchMessageGoesThroughTheRegisteredDispatcher) {
+    // The window area registered its own when the library loaded.
+    const WindowDispatcher loaded = platform::detail::SetWindowDispatcher(&RecordingDispatcher);
+    ASSERT_NE(loaded, nullptr);
+    dispatched.clear();
+    MSG msg{};
+    msg.hwnd = reinterpret_cast<HWND>(0x1234);
+    msg.message = WM_APP + 3;
+    msg.wParam = 5;
+    msg.lParam = -6;
+    EXPECT_EQ(DispatchMessageW(&msg), 42);
+    ASSERT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(dispatched[0].hwnd, msg.hwnd);
+    EXPECT_EQ(dispatched[0].message, msg.message);
+    EXPECT_EQ(dispatched[0].wParam, msg.wParam);
+    EXPECT_EQ(dispatched[0].lParam, msg.lParam);
+
+    // A thread message names no window: never dispatched.
+    msg.hwnd = nullptr;
+    EXPECT_EQ(DispatchMessageW(&msg), 0);
+    EXPECT_EQ(dispatched.size(), 1u);
+
+    // Without a dispatcher every message gives 0.
+    EXPECT_EQ(platform::detail::SetWindowDispatcher(nullptr), &RecordingDispatcher);
+    msg.hwnd = reinterpret_cast<HWND>(0x1234);
+    EXPECT_EQ(DispatchMessageW(&msg), 0);
+    EXPECT_EQ(dispatched.size(), 1u);
+
+    EXPECT_EQ(platform::detail::SetWindowDispatcher(loaded), nullptr);
+    // The loaded dispatcher again: an unknown window gives 0 without reaching ours.
+    EXPECT_EQ(DispatchMessageW(&msg), 0);
+    EXPECT_EQ(dispatched.size(), 1u);
+}
+
+// A source that records what it is told and answers as set.
+class RecordingSource final : public platform::detail::InputSource {
+public:
+    bool HookChainsChanged(bool keyboardHooks, bool mouseHooks) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        told_.emplace_back(keyboardHooks, mouseHooks);
+        return canDeliver_ && (keyboardHooks || mouseHooks);
+    }
+
+    std::vector<std::pair<bool, bool>> TakeTold() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(told_, {});
+    }
+
+    void SetCanDeliver(bool can) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        canDeliver_ = can;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<bool, bool>> told_;
+    bool canDeliver_ = false;
+};
+
+// Registered once for the process, as sources are.
+RecordingSource& TestSource() {
+    static RecordingSource source;
+    static const bool registered = platform::detail::AddInputSource(source);
+    EXPECT_TRUE(registered);
+    return source;
+}
+
+LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam) {
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(InputSourcesTest, EverySourceHearsEachChangeOfTheChains) {
+    RecordingSource& source = TestSource();
+    EXPECT_FALSE(platform::detail::AddInputSource(source));  // once is enough
+    source.TakeTold();
+
+    const HHOOK keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, &PassOn, nullptr, 0);
+    ASSERT_NE(keyboard, nullptr);
+    const HHOOK mouse = SetWindowsHookExW(WH_MOUSE_LL, &PassOn, nullptr, 0);
+    ASSERT_NE(mouse, nullptr);
+    ASSERT_TRUE(UnhookWindowsHookEx(keyboard));
+    ASSERT_TRUE(UnhookWindowsHookEx(mouse));
+    using Told = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ(source.TakeTold(),
+              (Told{{true, false}, {true, true}, {false, true}, {false, false}}));
+
+    // A failed unhook changes nothing and tells nobody.
+    EXPECT_FALSE(UnhookWindowsHookEx(keyboard));
+    EXPECT_TRUE(source.TakeTold().empty());
+
+    // Hooks that end with their thread are a change too, told on that thread.
+    std::thread([] { SetWindowsHookExW(WH_MOUSE_LL, &PassOn, nullptr, 0); }).join();
+    EXPECT_EQ(source.TakeTold(), (Told{{false, true}, {false, false}}));
+}
+
+TEST(InputSourcesTest, AnySourceThatCanDeliverIsEnough) {
+    RecordingSource& source = TestSource();
+    source.SetCanDeliver(true);
+    EXPECT_TRUE(platform::detail::NotifyInputSources(true, false));
+    EXPECT_TRUE(platform::detail::NotifyInputSources(false, true));
+    source.SetCanDeliver(false);
+    // With no hook, no source delivers, whatever it could.
+    EXPECT_FALSE(platform::detail::NotifyInputSources(false, false));
+    source.TakeTold();
+}
+
+}  // namespace
