@@ -112,6 +112,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Keys are injected; hooks install without a display only with the injection enabled.
+    platform::testing::EnableInjectedInput();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

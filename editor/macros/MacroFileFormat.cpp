@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTextCodec>
+#include <QVector>
 
 namespace {
 
@@ -20,28 +21,65 @@ QString decode(const QByteArray& content) {
                                                         content.size() - skipped, &state);
 }
 
-// A line ends at LF or CR LF; a text ending in a line end has no empty last line.
-QStringList splitLines(const QByteArray& content) {
-    const QString text = decode(content);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    for (QString& line : lines) {
+// The lines of a text one at a time, without building a list: a line ends at LF or CR LF,
+// and a text ending in a line end has no empty last line.
+class LineReader {
+public:
+    explicit LineReader(const QString& text) : text(text) {}
+
+    bool next(QStringView& line) {
+        if (position >= text.size()) {
+            return false;
+        }
+        const int end = text.indexOf(QLatin1Char('\n'), position);
+        const int stop = end < 0 ? text.size() : end;
+        line = QStringView(text).mid(position, stop - position);
+        position = end < 0 ? text.size() : end + 1;
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
         }
+        return true;
     }
-    return lines;
-}
+
+private:
+    const QString& text;
+    int position = 0;
+};
+
+// Recordings repeat a handful of actions and key names thousands of times: equal texts share
+// one string instead of each step holding a copy of its own.
+class TextPool {
+public:
+    QString get(QStringView text) {
+        // Pauses are rarely equal twice in a row, and long texts are rare: not worth a look-up.
+        if (text.isEmpty() || text.size() > kLongest || text.front().isDigit()) {
+            return text.toString();
+        }
+        for (const QString& known : pool) {
+            if (known == text) {
+                return known;
+            }
+        }
+        QString copy = text.toString();
+        if (pool.size() < kCapacity) {
+            pool.append(copy);
+        }
+        return copy;
+    }
+
+private:
+    static constexpr int kLongest = 24;
+    static constexpr int kCapacity = 48;
+    QVector<QString> pool;
+};
 
 // A step line is cut at its first space: the action before it, the value after it.
-MacroStep parseStep(const QString& line) {
+MacroStep parseStep(QStringView line, TextPool& texts) {
     const int space = line.indexOf(QLatin1Char(' '));
     if (space < 0) {
-        return MacroStep{line, QString()};
+        return MacroStep{texts.get(line), QString()};
     }
-    return MacroStep{line.left(space), line.mid(space + 1)};
+    return MacroStep{texts.get(line.left(space)), texts.get(line.mid(space + 1))};
 }
 
 }  // namespace
@@ -68,19 +106,24 @@ QByteArray MacroFileFormat::serialize(const MacroScript& script) {
 MacroScript MacroFileFormat::parse(const QByteArray& content, const QString& fileName) {
     MacroScript script;
     script.fileName = fileName;
-    const QStringList lines = splitLines(content);
+    const QString text = decode(content);
+    LineReader lines(text);
+    QStringView line;
+    if (!lines.next(line)) {
+        return script;
+    }
 
     // Without "[General]" on the first line the second line is taken for "[Script]".
-    int next = 1;
-    if (!lines.isEmpty() && lines.first() == QLatin1String(kGeneralSection)) {
+    bool more = false;
+    if (line == QLatin1String(kGeneralSection)) {
         script.name = fileName.left(qMax(0, fileName.size() - 4));
         QHash<QString, QString> keys;
-        while (next < lines.size()) {
-            const QString& line = lines.at(next++);
+        while ((more = lines.next(line))) {
             if (line.isEmpty()) {
+                more = lines.next(line);
                 break;
             }
-            const QStringList parts = line.split(QLatin1Char('='), Qt::SkipEmptyParts);
+            const QStringList parts = line.toString().split(QLatin1Char('='), Qt::SkipEmptyParts);
             if (parts.size() == 2) {
                 keys.insert(parts.at(0), parts.at(1));
             }
@@ -88,12 +131,16 @@ MacroScript MacroFileFormat::parse(const QByteArray& content, const QString& fil
         script.scriptId = keys.value(QStringLiteral("ScriptID"));
         script.repeats = keys.value(QStringLiteral("Repeats"));
         script.stopMode = keys.value(QStringLiteral("StopMode"));
+    } else {
+        more = lines.next(line);
     }
 
-    if (next < lines.size() && lines.at(next) == QLatin1String(kScriptSection)) {
-        for (int i = next + 1; i < lines.size(); ++i) {
-            if (!lines.at(i).isEmpty()) {
-                script.steps.append(parseStep(lines.at(i)));
+    if (more && line == QLatin1String(kScriptSection)) {
+        script.steps.reserve(text.count(QLatin1Char('\n')));
+        TextPool texts;
+        while (lines.next(line)) {
+            if (!line.isEmpty()) {
+                script.steps.append(parseStep(line, texts));
             }
         }
     }

@@ -92,10 +92,14 @@ private:
 class HooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::testing::EnableInjectedInput();
         activeLog = &log;
         swallowInB = false;
     }
-    void TearDown() override { activeLog = nullptr; }
+    void TearDown() override {
+        activeLog = nullptr;
+        platform::testing::EnableInjectedInput(false);
+    }
     HookLog log;
 };
 

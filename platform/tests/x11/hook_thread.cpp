@@ -29,8 +29,11 @@ void HookThread::Run() {
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // creates the queue
     keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardProc, nullptr, 0);
+    const DWORD keyboardError = keyboardHook == nullptr ? GetLastError() : 0;
     mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &MouseProc, nullptr, 0);
+    const DWORD mouseError = mouseHook == nullptr ? GetLastError() : 0;
     {
+        installError_ = keyboardError != 0 ? keyboardError : mouseError;
         std::lock_guard<std::mutex> lock(mutex_);
         threadId_ = GetCurrentThreadId();
         installed_ = keyboardHook != nullptr && mouseHook != nullptr;
@@ -45,11 +48,11 @@ void HookThread::Run() {
 }
 
 void HookThread::RemoveHooks() {
-    if (keyboardHook != nullptr) {
-        UnhookWindowsHookEx(mouseHook);
-        UnhookWindowsHookEx(keyboardHook);
-        keyboardHook = nullptr;
-        mouseHook = nullptr;
+    for (HHOOK* hook : {&mouseHook, &keyboardHook}) {
+        if (*hook != nullptr) {
+            UnhookWindowsHookEx(*hook);
+            *hook = nullptr;
+        }
     }
     {
         // Under the lock, so that a waiter cannot miss the change between its check and
