@@ -70,7 +70,8 @@ MacroScriptList MacroFolder::loadAll() const {
     QByteArray content;
     for (const QString& entry : entries) {
         QFile file(folderPath + entry);
-        if (!file.open(QIODevice::ReadOnly) || !readBounded(file, kMaxFileSize, content)) {
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !readBounded(file, kMaxFileSize, content)) {
             continue;
         }
         scripts.append(MacroFileFormat::parse(content, entry));
