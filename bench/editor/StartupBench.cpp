@@ -7,12 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "RatioReporter.h"
 #include "macros/MacroFileFormat.h"
 #include "window/MainWindow.h"
 
@@ -78,32 +75,6 @@ void startWithThousandMacros(benchmark::State& state) {
 BENCHMARK(startWithEmptyFolder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(startWithThousandMacros)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the full folder's start as a multiple of the empty folder's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const std::string name = run.benchmark_name();
-                wallTime[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double reference = wallTime["startWithEmptyFolder"];
-        if (reference > 0) {
-            std::printf("start with 1,000 macros: %.2f times the start with none\n",
-                        wallTime["startWithThousandMacros"] / reference);
-        }
-    }
-
-private:
-    std::map<std::string, double> wallTime;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,12 +87,9 @@ int main(int argc, char** argv) {
     if (styleSheet.open(QIODevice::ReadOnly)) {
         application.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(
+        argc, argv,
+        {"Start to the window shown, as a multiple of the start over an empty folder:",
+         bench::RatioReport::Clock::kReal,
+         {{"1,000 macros of 400 steps", "startWithThousandMacros", "startWithEmptyFolder"}}});
 }

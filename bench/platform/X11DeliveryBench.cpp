@@ -6,13 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "hook_thread.h"
 #include "xvfb_server.h"
 
@@ -95,45 +94,17 @@ void roundTrip(benchmark::State& state) {
 BENCHMARK(roundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(keyDownToHook)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
 
-// Prints the key's way to the hook as a multiple of a round trip.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const std::string name = run.benchmark_name();
-                wallTime[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double reference = wallTime["roundTrip"];
-        if (reference > 0 && wallTime.count("keyDownToHook") != 0) {
-            std::printf("key-down to hook: %.1f round trips\n",
-                        wallTime["keyDownToHook"] / reference);
-        }
-    }
-
-private:
-    std::map<std::string, double> wallTime;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int result = bench::RunBenchmarks(
+        argc, argv,
+        {"Key-down on a quiet display to the hook procedure, in round trips to the server:",
+         bench::RatioReport::Clock::kReal,
+         {{"key-down to hook", "keyDownToHook", "roundTrip"}}});
     Setup& setup = TheSetup();
     if (setup.sender != nullptr) {
         XCloseDisplay(setup.sender);
     }
-    return 0;
+    return result;
 }

@@ -63,20 +63,17 @@ TEST_F(HotKeyHostTest, AnObjectWhoseHookFailedStaysOutUntilItsEntriesAreGone) {
     unsetenv("DISPLAY");
     platform::testing::EnableInjectedInput(false);
     ZNHotKey* hotKey = NewObject();
-    int32_t added = -1;
-    host.Call([&] { added = hotKey->AddHotKey(kAnyKey, nullptr); });
-    EXPECT_EQ(added, 0);
+    EXPECT_EQ(host.Call<int32_t>([&] { return hotKey->AddHotKey(kAnyKey, nullptr); }), 0);
     EXPECT_FALSE(platform::HasHooks(WH_KEYBOARD_LL));
 
     // Input could now arrive, but an object that failed to join does not try on every entry.
     platform::testing::EnableInjectedInput();
-    host.Call([&] { added = hotKey->AddHotKey(kVkF1, nullptr); });
-    EXPECT_EQ(added, 0);
+    EXPECT_EQ(host.Call<int32_t>([&] { return hotKey->AddHotKey(kVkF1, nullptr); }), 0);
     EXPECT_FALSE(platform::HasHooks(WH_KEYBOARD_LL));
     EXPECT_FALSE(Press(kVkA)) << "an entry of an object outside the hook swallowed a key";
     Lift(kVkA);
 
-    host.Call([&] {
+    host.Run([&] {
         hotKey->RemoveHotKey(kAnyKey, nullptr);
         hotKey->RemoveHotKey(kVkF1, nullptr);
         hotKey->AddHotKey(kAnyKey, nullptr);

@@ -220,8 +220,9 @@ private:
             if (got < 0) {
                 return;
             }
-            if (got != static_cast<ssize_t>(sizeof wire) || wire.magic != kWireMagic ||
-                !FromSameUser(header)) {
+            // A longer datagram arrives cut to a message's size: MSG_TRUNC tells it apart.
+            if (got != static_cast<ssize_t>(sizeof wire) || (header.msg_flags & MSG_TRUNC) != 0 ||
+                wire.magic != kWireMagic || !FromSameUser(header)) {
                 continue;  // not ours to accept
             }
             MSG msg{};
