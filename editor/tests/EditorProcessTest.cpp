@@ -23,10 +23,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(privateTemp.isValid());
         ASSERT_TRUE(dataHome.isValid());
-        // The single-instance segment's key file lives in TMPDIR: a private one keeps this
-        // test apart from any editor the user runs and from tests running beside it.
+        // The single-instance lock and the queues live in the user's folder under TMPDIR
+        // (with no runtime folder): a private one keeps this test apart from any editor the
+        // user runs and from tests running beside it. This process looks there too.
+        qputenv("TMPDIR", privateTemp.path().toUtf8());
+        qunsetenv("XDG_RUNTIME_DIR");
         environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), privateTemp.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("LSAN_OPTIONS"),

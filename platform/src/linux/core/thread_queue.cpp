@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "hook_chains.h"
 #include "platform/message_pump.h"
 #include "platform/testing/thread_queue.h"
+#include "platform/user_session.h"
 #include "pump_watch_table.h"
 #include "pump_watches.h"
 #include "timeouts.h"
@@ -59,45 +59,10 @@ struct WireMessage {
 
 enum class PostResult { Posted, NoQueue, Full };
 
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-// A folder of this user that no other user can enter, and not a link to one.
-bool IsPrivateFolder(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
-
-// Where this user's queues are named: the session's runtime folder when it is private,
-// else a folder of our own under the temporary folder, named by user id. Another user who
-// made that folder first, or made it wider, gets it refused: then queues have no name, and
-// only posts within the process reach them. Empty when there is no such place.
-std::string QueueFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-        const std::string folder = WithoutTrailingSlashes(runtime);
-        if (IsPrivateFolder(folder)) {
-            return folder;
-        }
-    }
-    const char* temp = std::getenv("TMPDIR");
-    const std::string base = WithoutTrailingSlashes(
-        temp != nullptr && temp[0] == '/' ? std::string(temp) : std::string("/tmp"));
-    const std::string folder =
-        base + "/keyloom-" + std::to_string(static_cast<unsigned long>(geteuid()));
-    if (mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-        return std::string();
-    }
-    return IsPrivateFolder(folder) ? folder : std::string();
-}
-
+// Named in this user's private folder; without one a queue has no name, and only posts from
+// within its process reach it.
 std::string QueuePath(DWORD threadId) {
-    const std::string folder = QueueFolder();
+    const std::string folder = platform::UserRuntimeFolder();
     if (folder.empty()) {
         return folder;
     }
