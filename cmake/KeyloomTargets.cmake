@@ -2,6 +2,15 @@
 
 set(KEYLOOM_SANITIZER "" CACHE STRING "Sanitizers for every target: empty, 'address' (address+undefined) or 'thread'")
 set_property(CACHE KEYLOOM_SANITIZER PROPERTY STRINGS "" address thread)
+option(KEYLOOM_FUZZ "Build the fuzzing harnesses in fuzz/ (clang): every target gets coverage, address and undefined sanitizers" OFF)
+if(KEYLOOM_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "KEYLOOM_FUZZ needs clang (CC=clang-14 CXX=clang++-14)")
+    endif()
+    if(NOT KEYLOOM_SANITIZER STREQUAL "")
+        message(FATAL_ERROR "KEYLOOM_FUZZ brings its own sanitizers: leave KEYLOOM_SANITIZER empty")
+    endif()
+endif()
 
 function(keyloom_target_defaults target)
     if(MSVC)
@@ -13,7 +22,11 @@ function(keyloom_target_defaults target)
         # The Unicode build: the system's generic names (IDI_APPLICATION, ...) are the wide ones.
         target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
     endif()
-    if(KEYLOOM_SANITIZER STREQUAL "address")
+    if(KEYLOOM_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                                 -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    elseif(KEYLOOM_SANITIZER STREQUAL "address")
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -25,8 +38,20 @@ function(keyloom_target_defaults target)
     endif()
 endfunction()
 
-# A host-loaded plug-in: only the register export is visible.
+# keyloom_plugin(<target> NAME <name> SOURCES <src...> [LIBS <lib...>])
+# A plug-in as a host loads it: a MODULE library (nothing links it) under the file name the
+# host looks for, with only its register export visible: keyloom::<name>. Its interface
+# header, in include/ beside the calling CMakeLists, is keyloom::<name>_interface, which
+# hosts, tests and benchmarks link instead of reaching into the plug-in's folder.
 function(keyloom_plugin target)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_library(${ARG_NAME}_interface INTERFACE)
+    add_library(keyloom::${ARG_NAME}_interface ALIAS ${ARG_NAME}_interface)
+    target_include_directories(${ARG_NAME}_interface INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+
+    add_library(${target} MODULE ${ARG_SOURCES})
+    add_library(keyloom::${ARG_NAME} ALIAS ${target})
+    target_link_libraries(${target} PRIVATE keyloom::${ARG_NAME}_interface ${ARG_LIBS})
     keyloom_target_defaults(${target})
     set_target_properties(${target} PROPERTIES
         CXX_VISIBILITY_PRESET hidden
@@ -60,9 +85,21 @@ function(keyloom_test name)
 endfunction()
 
 # keyloom_benchmark(<name> SOURCES <src...> [LIBS <lib...>])
+# One Google Benchmark program with the shared main (bench/support/): its sources define
+# bench::ProgramRatios, the figures it prints against its reference runs.
 function(keyloom_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     keyloom_target_defaults(${name})
-    target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE keyloom::bench_main ${ARG_LIBS})
+endfunction()
+
+# keyloom_fuzzer(<name> SOURCES <src...> [LIBS <lib...>])
+# One libFuzzer harness; fuzz/<name>/ holds its seed corpus and dictionary.
+function(keyloom_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    keyloom_target_defaults(${name})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()

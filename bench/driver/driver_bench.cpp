@@ -4,6 +4,7 @@
 // exchange is the driver's machinery alone, beside a bare round trip through the same HID
 // layer without the driver.
 #include "JQDriverInfo.h"
+#include "RatioReporter.h"
 #include "SimulatedMouse.h"
 
 #include <HIDComm.h>
@@ -165,9 +166,9 @@ public:
         return true;
     }
     bool Exchange() {
-        const unsigned char status[7] = {rx4820::code::kStatus};
+        const unsigned char status[7] = {rx4820sim::wire::kStatus};
         _HID_REPORT report;
-        MakeHIDReport(status, 7, &report, rx4820::kReportId);
+        MakeHIDReport(status, 7, &report, rx4820sim::wire::kReportId);
         std::unique_lock<std::mutex> lock(mutex_);
         replied_ = false;
         unsigned long written = 0;
@@ -216,3 +217,12 @@ void BM_DriverStatusQuery(benchmark::State& state) {
 BENCHMARK(BM_DriverStatusQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+bench::RatioReport bench::ProgramRatios() {
+    return {"Wall time as a multiple of the reference's:",
+            RatioReport::Clock::kReal,
+            {{"status query through the driver, over a bare round trip", "BM_DriverStatusQuery",
+              "BM_BareRoundTrip/0"},
+             {"two mice applying at once, 1 ms latency, over one mouse alone",
+              "BM_TwoMiceApplyAtOnce/1000", "BM_ApplyProfile/1000"}}};
+}

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
 #include "macros/MacroFileFormat.h"
 #include "macros/MacroFolder.h"
 
@@ -72,3 +73,10 @@ BENCHMARK(readBytesOnly)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadMacroFolder)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+bench::RatioReport bench::ProgramRatios() {
+    return {"Loading the folder as a multiple of reading its bytes:",
+            RatioReport::Clock::kCpu,
+            {{"10 macros", "loadMacroFolder/10", "readBytesOnly/10"},
+             {"200 macros", "loadMacroFolder/200", "readBytesOnly/200"}}};
+}

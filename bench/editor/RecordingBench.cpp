@@ -16,11 +16,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "RatioReporter.h"
 #include "window/MainWindow.h"
 
 namespace {
@@ -131,39 +130,19 @@ BENCHMARK(recordedEventHook)
     ->Iterations(4000)
     ->Unit(benchmark::kMicrosecond);
 
-// Prints each run's cost as a multiple of the same benchmark's 10-step run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // Keyed by benchmark and size: "recordedEventHook/10/iterations:4000" as
-                // "recordedEventHook/10".
-                const std::string name = run.benchmark_name();
-                perEvent[name.substr(0, name.find("/iterations:"))] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* name : {"recordedEventSeen", "recordedEventHook"}) {
-            const double reference = perEvent[std::string(name) + "/10"];
-            if (reference <= 0) {
-                continue;
-            }
-            for (const char* steps : {"1000", "10000"}) {
-                const double measured = perEvent[std::string(name) + "/" + steps];
-                std::printf("%s with %s steps: %.2f times the cost with 10\n", name, steps,
-                            measured / reference);
-            }
+// Each run's cost as a multiple of the same benchmark's 10-step run.
+bench::RatioReport StepCountRatios() {
+    bench::RatioReport report{"Cost per recorded event as a multiple of the cost with 10 steps:",
+                              bench::RatioReport::Clock::kCpu,
+                              {}};
+    for (const std::string name : {"recordedEventSeen", "recordedEventHook"}) {
+        for (const std::string steps : {"1000", "10000"}) {
+            report.ratios.push_back(
+                {name + " with " + steps + " steps", name + "/" + steps, name + "/10"});
         }
     }
-
-private:
-    std::map<std::string, double> perEvent;
-};
+    return report;
+}
 
 }  // namespace
 
@@ -177,14 +156,8 @@ int main(int argc, char** argv) {
     if (styleSheet.open(QIODevice::ReadOnly)) {
         application.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     recordingWindowSlot() = std::make_unique<RecordingWindow>();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int result = bench::RunBenchmarks(argc, argv, StepCountRatios());
     recordingWindowSlot().reset();
-    return 0;
+    return result;
 }

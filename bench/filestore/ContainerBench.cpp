@@ -6,15 +6,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "CategoryTable.h"
 #include "ContainerCodec.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -24,6 +22,7 @@ using filestore::HeaderBytes;
 using filestore::kContainerHeaderSize;
 
 constexpr const char* kReference = "crc16_table_loop";
+constexpr int64_t kSizes[] = {1 << 10, 1 << 20, 16 << 20};
 
 std::vector<uint8_t> Body(size_t size) {
     std::vector<uint8_t> body(size);
@@ -115,52 +114,30 @@ void Decode(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(1 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+    for (const int64_t size : kSizes) {
+        benchmark->Arg(size);
+    }
+    benchmark->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(ReferenceCrc)->Name(kReference)->Apply(Sizes);
 BENCHMARK(Encode)->Name("encode")->Apply(Sizes);
 BENCHMARK(Decode)->Name("decode")->Apply(Sizes);
 
-// Prints the usual table, then each codec run's throughput over the reference's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
-                continue;
-            }
-            times[{run.run_name.function_name, run.run_name.args}] = run.GetAdjustedCPUTime();
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nThroughput as a ratio of %s over the same buffer:\n", kReference);
-        for (const auto& [key, time] : times) {
-            const auto reference = times.find({kReference, key.second});
-            if (key.first == kReference || reference == times.end() || time <= 0) {
-                continue;
-            }
-            std::printf("  %-8s %10s bytes: %.2f\n", key.first.c_str(), key.second.c_str(),
-                        reference->second / time);
-        }
-    }
-
-private:
-    std::map<std::pair<std::string, std::string>, double> times;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+bench::RatioReport bench::ProgramRatios() {
+    RatioReport report{
+        std::string("Throughput as a ratio of ") + kReference + " over the same buffer:",
+        RatioReport::Clock::kCpu,
+        {}};
+    for (const char* codec : {"encode", "decode"}) {
+        for (const int64_t size : kSizes) {
+            const std::string bytes = std::to_string(size);
+            report.ratios.push_back(
+                {std::string(codec) + ", " + bytes + " bytes", std::string(codec) + "/" + bytes,
+                 std::string(kReference) + "/" + bytes, Ratio::Reading::kThroughput});
+        }
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return report;
 }

@@ -6,12 +6,10 @@
 #include <dlfcn.h>
 #include <windows.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "ZNHotKey.h"
 #include "platform/testing/input.h"
 
@@ -82,42 +80,10 @@ void BM_HotKeyHook(benchmark::State& state) {
 BENCHMARK(BM_PassThroughHook);
 BENCHMARK(BM_HotKeyHook)->Name(kMeasured);
 
-// Prints the cost of the hotkey hook as a multiple of the pass-through hook's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                timePerEvent[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto reference = timePerEvent.find(kReference);
-        const auto measured = timePerEvent.find(kMeasured);
-        if (reference != timePerEvent.end() && measured != timePerEvent.end() &&
-            reference->second > 0) {
-            std::printf("hotkey hook per key event: %.2f times the pass-through hook\n",
-                        measured->second / reference->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> timePerEvent;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+bench::RatioReport bench::ProgramRatios() {
+    return {"Cost per key event as a multiple of the pass-through hook's:",
+            RatioReport::Clock::kReal,
+            {{"hotkey hook, 10 objects of 10 entries", kMeasured, kReference}}};
 }

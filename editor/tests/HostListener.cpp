@@ -4,30 +4,19 @@
 
 #include "ProcessWide.h"
 
-namespace {
-const UINT kMarker = WM_APP + 7;
-const auto kPatience = std::chrono::seconds(10);
-}  // namespace
-
-HostListener::HostListener() : thread(&HostListener::run, this) {
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait_for(lock, kPatience, [this] { return ready; });
-}
-
-HostListener::~HostListener() {
-    PostThreadMessageW(id, WM_QUIT, 0, 0);
-    thread.join();
-}
+HostListener::HostListener()
+    : thread([this] {
+          platform::testing::MessageThread::Hooks hooks;
+          hooks.onMessage = [this](const MSG& message) { count(message); };
+          return hooks;
+      }()) {}
 
 int HostListener::notificationsSoFar() {
-    std::unique_lock<std::mutex> lock(mutex);
-    const WPARAM marker = ++markersPosted;
-    if (!PostThreadMessageW(id, kMarker, marker, 0)) {
+    // Run returns once everything posted to the thread before it has been handled.
+    if (!thread.Run([] {})) {
         return -1;
     }
-    if (!changed.wait_for(lock, kPatience, [&] { return markersSeen >= marker; })) {
-        return -1;
-    }
+    std::lock_guard<std::mutex> lock(mutex);
     return notifications;
 }
 
@@ -36,21 +25,11 @@ bool HostListener::waitForNotifications(int count) {
     return changed.wait_for(lock, std::chrono::seconds(20), [&] { return notifications >= count; });
 }
 
-void HostListener::run() {
-    MSG message{};
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists from here on
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        id = GetCurrentThreadId();
-        ready = true;
-    }
-    changed.notify_all();
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (message.message == hostNotifyMessage && message.wParam == 4 && message.lParam == 0) {
+void HostListener::count(const MSG& message) {
+    if (message.message == hostNotifyMessage && message.wParam == 4 && message.lParam == 0) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
             ++notifications;
-        } else if (message.message == kMarker) {
-            markersSeen = message.wParam;
         }
         changed.notify_all();
     }

@@ -6,33 +6,29 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+
+#include "platform/testing/message_thread.h"
 
 class HostListener {
 public:
     HostListener();
-    ~HostListener();
     HostListener(const HostListener&) = delete;
     HostListener& operator=(const HostListener&) = delete;
 
-    DWORD threadId() const { return id; }
+    DWORD threadId() const { return thread.ThreadId(); }
 
     // The notifications received so far, counting every one posted from this process before
-    // the call: a marker posted behind them is waited for (up to 10 s, then -1).
+    // the call (up to 30 s, then -1).
     int notificationsSoFar();
 
     // Waits (up to 20 s) until at least count notifications arrived, from any process.
     bool waitForNotifications(int count);
 
 private:
-    void run();
+    void count(const MSG& message);
 
     std::mutex mutex;
     std::condition_variable changed;
-    DWORD id = 0;
-    bool ready = false;
     int notifications = 0;
-    WPARAM markersSeen = 0;
-    WPARAM markersPosted = 0;
-    std::thread thread;
+    platform::testing::MessageThread thread;  // last: it ends before what it counts into
 };

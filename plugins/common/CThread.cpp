@@ -70,6 +70,12 @@ bool CThread::Stop() {
         return true;
     }
     const bool terminated = TerminateThread(running, kTerminatedExitCode) != FALSE;
+    if (!terminated) {
+        // The body runs on where it could not be ended, and the caller is about to free what
+        // it uses: wait until it has returned, however long it takes.
+        while (WaitForSingleObject(running, kStopWaitMs) == WAIT_TIMEOUT) {
+        }
+    }
     CloseHandle(running);
     return terminated;
 }

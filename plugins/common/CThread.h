@@ -19,7 +19,9 @@ public:
     // True when a thread runs afterwards (a running object starts no second one).
     bool Start();
     // Asks the body to end, waits 2000 ms, then terminates it with exit code 254. True when
-    // the thread is gone, or was never there.
+    // the thread is gone, or was never there. When the termination fails (a body busy where
+    // it cannot be ended), returns false, but only once the body has returned: the caller
+    // frees what the body uses next.
     bool Stop();
 
 protected:

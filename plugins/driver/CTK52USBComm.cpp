@@ -1,6 +1,5 @@
 #include "CTK52USBComm.h"
 
-#include "CriticalSectionLock.h"
 #include "DpiGearTable.h"
 #include "ProfileBuilder.h"
 
@@ -65,8 +64,14 @@ CTK52USBComm::~CTK52USBComm() {
     Close();
 }
 
+void CTK52USBComm::Shutdown() {
+    Stop();
+    std::lock_guard<CriticalSection> hold(lock_);
+    Close();
+}
+
 uint64_t CTK52USBComm::Identify() {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     Reply reply{};
     if (!Exchange(ModelIdRequest(), &reply) || ModelIdentifier(reply) != kModelIdentifier) {
         return 0;
@@ -82,7 +87,7 @@ uint64_t CTK52USBComm::Identify() {
 // --- Host operations -------------------------------------------------------------------
 
 int CTK52USBComm::GetModelInfo(uint32_t* model, uint16_t* version) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     Reply reply{};
     if (model == nullptr || version == nullptr || !Exchange(ModelIdRequest(), &reply)) {
         return 0;
@@ -93,7 +98,7 @@ int CTK52USBComm::GetModelInfo(uint32_t* model, uint16_t* version) {
 }
 
 int CTK52USBComm::SendDirectData(uint8_t value, const uint8_t* data, uint32_t length) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     if (data == nullptr && length != 0) {
         return 0;
     }
@@ -101,12 +106,12 @@ int CTK52USBComm::SendDirectData(uint8_t value, const uint8_t* data, uint32_t le
 }
 
 int CTK52USBComm::SendDirectBytes(uint8_t byte0, uint8_t byte1, uint8_t byte2, uint8_t byte3) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     return SendDirect(DirectBytesCommand(byte0, byte1, byte2, byte3)) ? 1 : 0;
 }
 
 int CTK52USBComm::SetModeFlag(int32_t on) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     return Exchange(ModeRequest(on != 0)) ? 1 : 0;
 }
 
@@ -146,7 +151,7 @@ int CTK52USBComm::GetCapability(uint8_t* value) {
 }
 
 int CTK52USBComm::GetDpiGears(uint8_t gears[8]) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     if (gears == nullptr) {
         return 0;
     }
@@ -162,7 +167,7 @@ int CTK52USBComm::GetDpiGears(uint8_t gears[8]) {
 }
 
 int CTK52USBComm::GetDpiLevel(int32_t* level) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     if (level == nullptr || !Exchange(StatusRequest())) {
         return 0;
     }
@@ -171,7 +176,7 @@ int CTK52USBComm::GetDpiLevel(int32_t* level) {
 }
 
 int CTK52USBComm::GetReportRate(int32_t* rate) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     if (rate == nullptr || !Exchange(StatusRequest())) {
         return 0;
     }
@@ -180,7 +185,7 @@ int CTK52USBComm::GetReportRate(int32_t* rate) {
 }
 
 int CTK52USBComm::SetDpiLevel(int32_t level) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     int profile = 0;
     if (!Exchange(StatusRequest()) || !ActiveProfile(&profile)) {
         return 0;
@@ -189,7 +194,7 @@ int CTK52USBComm::SetDpiLevel(int32_t level) {
 }
 
 int CTK52USBComm::SetReportRate(int32_t rate) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     int profile = 0;
     if (!Exchange(StatusRequest()) || !ActiveProfile(&profile)) {
         return 0;
@@ -198,7 +203,7 @@ int CTK52USBComm::SetReportRate(int32_t rate) {
 }
 
 int CTK52USBComm::ApplyProfile(const char* document) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     std::optional<ProfilePlan> plan;
     try {
         plan = ProfileBuilder(DpiGearTable()).Build(document);
@@ -221,7 +226,7 @@ int CTK52USBComm::ApplyProfile(const char* document) {
 }
 
 int CTK52USBComm::SetCurrentProfile(int32_t profile) {
-    CriticalSectionLock hold(lock_);
+    std::lock_guard<CriticalSection> hold(lock_);
     return SelectProfile(static_cast<uint8_t>(profile & 0xFF)) ? 1 : 0;
 }
 

@@ -24,6 +24,10 @@ public:
 
     // The mouse's unique id when the open device is an RX-4820, else 0.
     uint64_t Identify();
+    // Before the object goes: ends the worker, waiting out a host callback in progress (and
+    // any operation it calls), then closes the device under the lock, so no call is in
+    // flight when the connection goes.
+    void Shutdown();
 
     int GetModelInfo(uint32_t* model, uint16_t* version) override;
     int SendDirectData(uint8_t value, const uint8_t* data, uint32_t length) override;

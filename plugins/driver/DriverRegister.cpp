@@ -35,7 +35,8 @@ int ReleaseDevice(JQOperations* operations) {
         return 0;
     }
     auto* device = static_cast<CTK52USBComm*>(operations);
-    device->Close();
+    // The worker first: its callback may be inside an operation that uses the connection.
+    device->Shutdown();
     delete device;
     return 1;
 }

@@ -65,7 +65,11 @@ std::optional<Json::Value> Parse(const char* document) {
     if (document == nullptr) {
         return std::nullopt;
     }
+    // The library's plain reader: comments are taken, a trailing comma or a byte-order mark
+    // makes the document unreadable.
     Json::CharReaderBuilder builder;
+    builder["allowTrailingCommas"] = false;
+    builder["skipBom"] = false;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     if (!reader->parse(document, document + std::strlen(document), &root, nullptr)) {

@@ -8,8 +8,9 @@
 
 namespace filestore {
 
-// Writes bytes to a temporary file beside target, then renames it over target. The folder
-// must exist. On failure the temporary file is removed.
+// Writes bytes to a new, uniquely named file beside target, flushes it to the disk and
+// renames it over target. The folder must exist. A new file is for the user alone; a
+// replaced one keeps its mode. On failure the temporary file is removed.
 bool ReplaceFileAtomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes);
 
 }  // namespace filestore

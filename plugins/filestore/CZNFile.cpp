@@ -12,6 +12,8 @@
 #include "ResultBuffers.h"
 #include "Utf8Conversion.h"
 #include "RoamingFolder.h"
+#include "StoreFolders.h"
+#include "SystemFiles.h"
 #include "WideText.h"
 
 using namespace filestore;
@@ -54,7 +56,9 @@ CZNFile::CZNFile() {
         std::error_code error;
         const std::filesystem::path base = WidePath(basePath);
         if (!std::filesystem::is_directory(base, error)) {
-            std::filesystem::create_directories(base, error);
+            // The levels above are the user's; the base folder is the store's own.
+            std::filesystem::create_directories(base.parent_path(), error);
+            MakeUserOnlyFolder(base);
         }
     } catch (...) {
         basePath.clear();
@@ -83,7 +87,11 @@ int CZNFile::ListUserFiles(int userNo, const wchar_t* subFolder, int fullPaths, 
         } else if (*subFolder != L'\0') {
             prefix = text::WideToUtf8(ToNativeSeparators(subFolder) + kSeparator);
         }
-        std::optional<std::string> listing = ListFolderAsJson(WidePath(*folder), prefix);
+        const std::filesystem::path folderPath = WidePath(*folder);
+        if (!Inside(folderPath, LastComponent::MustNotBeLink)) {
+            return 0;
+        }
+        std::optional<std::string> listing = ListFolderAsJson(folderPath, prefix);
         if (!listing) {
             return 0;
         }
@@ -100,8 +108,15 @@ int CZNFile::ImportInto(const std::optional<std::wstring>& target,
         return 0;
     }
     const std::filesystem::path targetPath = WidePath(*target);
-    EnsureParentFolder(targetPath);
-    return CopyReplacing(WidePath(ToNativeSeparators(sourceFile)), targetPath) ? 1 : 0;
+    // The target itself may be a link: the new file replaces the link, not what it names.
+    if (!EnsureFoldersBelow(WidePath(basePath), targetPath) ||
+        !Inside(targetPath, LastComponent::MayBeLink)) {
+        return 0;
+    }
+    return CopyReplacing(WidePath(ToNativeSeparators(sourceFile)), false, targetPath,
+                         NewFileAccess::UserOnly)
+               ? 1
+               : 0;
 }
 
 int CZNFile::ExportFrom(const std::optional<std::wstring>& source,
@@ -109,14 +124,30 @@ int CZNFile::ExportFrom(const std::optional<std::wstring>& source,
     if (basePath.empty() || !source || targetFile == nullptr) {
         return 0;
     }
-    return CopyReplacing(WidePath(*source), WidePath(ToNativeSeparators(targetFile))) ? 1 : 0;
+    const std::filesystem::path sourcePath = WidePath(*source);
+    if (!Inside(sourcePath, LastComponent::MustNotBeLink)) {
+        return 0;
+    }
+    return CopyReplacing(sourcePath, true, WidePath(ToNativeSeparators(targetFile)),
+                         NewFileAccess::HostDefault)
+               ? 1
+               : 0;
 }
 
 int CZNFile::DeleteAt(const std::optional<std::wstring>& path) const {
     if (basePath.empty() || !path) {
         return 0;
     }
-    return DeleteEntry(WidePath(*path)) ? 1 : 0;
+    const std::filesystem::path entry = WidePath(*path);
+    // A link is removed itself; one further up would lead the deletion outside.
+    if (!Inside(entry, LastComponent::MayBeLink)) {
+        return 0;
+    }
+    return DeleteEntry(entry) ? 1 : 0;
+}
+
+bool CZNFile::Inside(const std::filesystem::path& path, LastComponent last) const {
+    return NoLinkBelow(WidePath(basePath), path, last);
 }
 
 int CZNFile::ImportUserFile(int userNo, const wchar_t* relativePath, const wchar_t* sourceFile) {
@@ -178,7 +209,11 @@ int CZNFile::ReadRecord(const std::optional<std::wstring>& path, uint8_t categor
     if (basePath.empty() || !path || text == nullptr) {
         return 0;
     }
-    std::optional<std::string> body = ReadContainerFile(WidePath(*path), category);
+    const std::filesystem::path file = WidePath(*path);
+    if (!Inside(file, LastComponent::MustNotBeLink)) {
+        return 0;
+    }
+    std::optional<std::string> body = ReadContainerFile(file, category);
     if (!body) {
         return 0;
     }
@@ -193,8 +228,11 @@ int CZNFile::WriteRecord(const std::optional<std::wstring>& path, bool createFol
         return 0;
     }
     const std::filesystem::path file = WidePath(*path);
-    if (createFolders) {
-        EnsureParentFolder(file);
+    if (createFolders && !EnsureFoldersBelow(WidePath(basePath), file)) {
+        return 0;
+    }
+    if (!Inside(file, LastComponent::MayBeLink)) {
+        return 0;
     }
     return WriteContainerFile(file, category, tag, text) ? 1 : 0;
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "ContainerTag.h"
+#include "StoreFolders.h"
 #include "StorePaths.h"
 #include "ZNFile.h"
 
@@ -56,6 +58,9 @@ private:
                    const char** text) const;
     int WriteRecord(const std::optional<std::wstring>& path, bool createFolders, uint8_t category,
                     const filestore::ContainerTag& tag, const char* text) const;
+
+    // No link below the base folder on the way to path (the last component as last says).
+    bool Inside(const std::filesystem::path& path, filestore::LastComponent last) const;
 
     // The base folder: the roaming folder followed by "ZNS-V40"; empty when that folder is
     // unknown. Fixed at construction.

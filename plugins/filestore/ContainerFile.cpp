@@ -1,39 +1,39 @@
 #include "ContainerFile.h"
 
-#include <fstream>
 #include <new>
 #include <vector>
 
 #include "AtomicFileWriter.h"
 #include "ContainerCodec.h"
+#include "SystemFiles.h"
 
 namespace filestore {
 
 namespace {
 
-// Bytes from the current position to the end of the stream; the position is kept.
-std::streamoff RemainingBytes(std::ifstream& in) {
-    const std::streampos here = in.tellg();
-    in.seekg(0, std::ios::end);
-    const std::streampos end = in.tellg();
-    in.seekg(here);
-    if (here < 0 || end < 0 || !in) {
-        return -1;
+// Reads exactly size bytes unless the file ends or fails first.
+bool ReadFully(SourceFile& in, uint8_t* buffer, size_t size) {
+    while (size > 0) {
+        const long long count = in.Read(buffer, size);
+        if (count <= 0) {
+            return false;
+        }
+        buffer += count;
+        size -= static_cast<size_t>(count);
     }
-    return end - here;
+    return true;
 }
 
 }  // namespace
 
 std::optional<std::string> ReadContainerFile(const std::filesystem::path& path,
                                              uint8_t requiredCategory) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
+    SourceFile in(path, true);
+    if (!in.IsOpen()) {
         return std::nullopt;
     }
     HeaderBytes headerBytes{};
-    in.read(reinterpret_cast<char*>(headerBytes.data()), headerBytes.size());
-    if (in.gcount() != static_cast<std::streamsize>(headerBytes.size())) {
+    if (!ReadFully(in, headerBytes.data(), headerBytes.size())) {
         return std::nullopt;
     }
     ContainerHeader header;
@@ -41,8 +41,9 @@ std::optional<std::string> ReadContainerFile(const std::filesystem::path& path,
         return std::nullopt;
     }
     // A damaged or hostile size must not drive the allocation below.
-    const std::streamoff available = RemainingBytes(in);
-    if (available < 0 || static_cast<uint64_t>(available) < header.bodySize) {
+    const long long size = in.Size();
+    if (size < static_cast<long long>(headerBytes.size()) ||
+        static_cast<uint64_t>(size) - headerBytes.size() < header.bodySize) {
         return std::nullopt;
     }
     std::string body;
@@ -51,8 +52,7 @@ std::optional<std::string> ReadContainerFile(const std::filesystem::path& path,
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    in.read(body.data(), static_cast<std::streamsize>(body.size()));
-    if (in.gcount() != static_cast<std::streamsize>(body.size())) {
+    if (!ReadFully(in, reinterpret_cast<uint8_t*>(body.data()), body.size())) {
         return std::nullopt;
     }
     if (DecodeBody(header, reinterpret_cast<uint8_t*>(body.data()), body.size()) != 0) {

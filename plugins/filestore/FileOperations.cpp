@@ -1,39 +1,39 @@
 #include "FileOperations.h"
 
+#include <vector>
 #include <system_error>
 
 namespace filestore {
 
 namespace fs = std::filesystem;
 
-void EnsureParentFolder(const fs::path& path) {
-    const fs::path parent = path.parent_path();
-    std::error_code error;
-    if (!parent.empty() && !fs::is_directory(parent, error)) {
-        fs::create_directories(parent, error);
-    }
-}
+namespace {
+constexpr size_t kCopyChunk = 64 * 1024;
+}  // namespace
 
-// Copies into a fresh file beside the target, then renames it over the target. Copying onto
-// an existing file would make the library compare the two files' identities, which
-// libstdc++ on Windows cannot tell apart (every file has inode 0) and so refuses; a failed
-// copy also leaves the old target whole.
-bool CopyReplacing(const fs::path& source, const fs::path& target) {
-    if (!target.has_filename()) {
+bool CopyReplacing(const fs::path& source, bool sourceNoLink, const fs::path& target,
+                   NewFileAccess access) {
+    SourceFile in(source, sourceNoLink);
+    if (!in.IsOpen()) {
         return false;
     }
-    fs::path temporary = target;
-    temporary += ".znf-copying";
-    std::error_code error;
-    fs::remove(temporary, error);
-    if (fs::copy_file(source, temporary, error) && !error) {
-        fs::rename(temporary, target, error);
-        if (!error) {
-            return true;
+    ReplacementFile out(target, access);
+    if (!out.IsOpen()) {
+        return false;
+    }
+    std::vector<uint8_t> chunk(kCopyChunk);
+    for (;;) {
+        const long long count = in.Read(chunk.data(), chunk.size());
+        if (count < 0) {
+            return false;
+        }
+        if (count == 0) {
+            return out.Commit();
+        }
+        if (!out.Write(chunk.data(), static_cast<size_t>(count))) {
+            return false;
         }
     }
-    fs::remove(temporary, error);
-    return false;
 }
 
 bool DeleteEntry(const fs::path& path) {

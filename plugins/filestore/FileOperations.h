@@ -1,18 +1,21 @@
-// Copying, deleting and folder creation for the store's entries. Every function reports
-// failure through its result and never throws for a file system error.
+// Copying and deleting the store's entries. Every function reports failure through its
+// result and never throws for a file system error.
 #pragma once
 
 #include <filesystem>
 
+#include "SystemFiles.h"
+
 namespace filestore {
 
-// Creates every missing folder above path. The outcome shows in the write that follows.
-void EnsureParentFolder(const std::filesystem::path& path);
+// Copies a regular file over target through a new file beside it, so a failed copy leaves
+// the old target whole. With sourceNoLink a link as source is refused. A new target gets
+// access; a replaced one keeps its mode.
+bool CopyReplacing(const std::filesystem::path& source, bool sourceNoLink,
+                   const std::filesystem::path& target, NewFileAccess access);
 
-// Copies a regular file over target, replacing an existing file.
-bool CopyReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
-
-// Deletes a file, or a folder with everything in it. False when nothing was there.
+// Deletes a file, or a folder with everything in it; a link is removed, never followed.
+// False when nothing was there.
 bool DeleteEntry(const std::filesystem::path& path);
 
 }  // namespace filestore

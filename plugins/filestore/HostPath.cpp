@@ -9,6 +9,10 @@ bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
+bool IsAsciiLetter(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
 }  // namespace
 
 std::wstring ToNativeSeparators(std::wstring_view text) {
@@ -25,7 +29,12 @@ bool StaysBelow(std::wstring_view text) {
     if (!text.empty() && IsSeparator(text.front())) {
         return false;
     }
-    // Drive letters and network roots on Windows.
+    // A drive ("C:\x", "C:x") is refused on every system, so a host path means the same
+    // everywhere.
+    if (text.size() >= 2 && text[1] == L':' && IsAsciiLetter(text[0])) {
+        return false;
+    }
+    // Network roots and other roots on Windows.
     if (WidePath(ToNativeSeparators(text)).has_root_path()) {
         return false;
     }
@@ -35,7 +44,9 @@ bool StaysBelow(std::wstring_view text) {
         while (end < text.size() && !IsSeparator(text[end])) {
             ++end;
         }
-        if (text.substr(start, end - start) == L"..") {
+        // "." would name the folder itself: deleting "." or "zns\." must not empty it.
+        const std::wstring_view component = text.substr(start, end - start);
+        if (component == L".." || component == L".") {
             return false;
         }
         start = end + 1;

@@ -14,7 +14,7 @@ constexpr wchar_t kSeparator = static_cast<wchar_t>(std::filesystem::path::prefe
 std::wstring ToNativeSeparators(std::wstring_view text);
 
 // True when text, appended below a folder, names something inside it: no root or drive,
-// no leading separator and no ".." component.
+// no leading separator and no "." or ".." component. The empty text names the folder.
 bool StaysBelow(std::wstring_view text);
 
 }  // namespace filestore

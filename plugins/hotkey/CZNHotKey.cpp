@@ -74,6 +74,11 @@ unsigned CZNHotKey::Run() {
             std::lock_guard<CriticalSection> guard(lock);
             hotkey::ReportPending(entries);
         }
+        // A stop asked for during the pass (a slow callback) ends the body now: sleeping
+        // first would only hold up Release, or meet a forced end that came too late.
+        if (stopRequested) {
+            break;
+        }
         Sleep(kReportIntervalMs);
     }
     return 0;

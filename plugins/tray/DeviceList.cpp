@@ -1,6 +1,7 @@
 #include "DeviceList.h"
 
 #include "BoundedText.h"
+#include "TrayMenuCommands.h"
 #include "Utf8Conversion.h"
 
 namespace tray {
@@ -9,6 +10,7 @@ namespace {
 
 constexpr size_t kMaxLabelLength = 255;
 constexpr wchar_t kFullWidthColon[] = L"\uFF1A";
+constexpr unsigned kLastDevicePosition = 0xFFFF - kFirstDeviceCommand;
 
 }  // namespace
 
@@ -29,6 +31,10 @@ std::vector<DeviceMenuEntry> DeviceList::MenuEntries() const {
         return entries;
     }
     for (Json::ArrayIndex i = 0; i < list_.size(); ++i) {
+        // A menu command has 16 bits; a device further down would take another item's.
+        if (i > kLastDevicePosition) {
+            break;
+        }
         const Json::Value& element = list_[i];
         const auto id = DeviceId(element);
         if (!id) {

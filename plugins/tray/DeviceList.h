@@ -22,7 +22,8 @@ public:
 
     bool HasElements() const { return list_.isArray() && !list_.empty(); }
     // One entry per element with a usable "DeviceID": "<ModelName>：<DeviceID>", or the
-    // identifier alone, cut to the longest label a menu item takes.
+    // identifier alone, cut to the longest label a menu item takes. Only positions whose
+    // command fits 16 bits get an entry.
     std::vector<DeviceMenuEntry> MenuEntries() const;
     // The element at position when it is a usable device.
     const Json::Value* UsableDeviceAt(unsigned position) const;

@@ -8,19 +8,32 @@
 
 namespace tray {
 
+namespace {
+constexpr int kDeepestNesting = 1000;
+}  // namespace
+
 std::optional<Json::Value> ParseJson(const char* text) {
     if (text == nullptr) {
         return std::nullopt;
     }
+    // The library's plain reader: comments, but no trailing comma and no byte-order mark.
+    // Nesting deeper than the stack limit counts as a text that does not parse.
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(text, text + std::strlen(text), &value, &errors)) {
+    builder["allowTrailingCommas"] = false;
+    builder["skipBom"] = false;
+    builder["stackLimit"] = kDeepestNesting;
+    try {
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value value;
+        std::string errors;
+        if (!reader->parse(text, text + std::strlen(text), &value, &errors)) {
+            return std::nullopt;
+        }
+        return value;
+    } catch (const Json::Exception&) {
         return std::nullopt;
     }
-    return value;
 }
 
 std::string StyledJson(const Json::Value& value) {

@@ -8,7 +8,8 @@
 
 namespace tray {
 
-// Parses a NUL-terminated text, comments allowed; empty on a parse error or a null text.
+// Parses a NUL-terminated text, comments allowed; empty on a parse error, nesting deeper
+// than 1000 levels or a null text. Never throws for the text's sake.
 std::optional<Json::Value> ParseJson(const char* text);
 
 // The styled form: indented, one member per line, ending in a line end.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
@@ -20,6 +21,16 @@ constexpr wchar_t kLanguageFolder[] = L"Language";
 constexpr wchar_t kIniExtension[] = L".ini";
 constexpr wchar_t kNotFound[] = L"Not found";
 constexpr size_t kLongestPath = 32768;  // the longest path Windows accepts
+// Real language files hold a few hundred bytes; a larger one counts as unreadable rather
+// than being read whole at every look-up.
+constexpr std::uintmax_t kLargestLanguageFile = 1024 * 1024;
+
+bool WithinSizeLimit(const std::wstring& file) {
+    std::error_code error;
+    const std::uintmax_t size =
+        std::filesystem::file_size(std::filesystem::u8path(text::WideToUtf8(file)), error);
+    return !error && size <= kLargestLanguageFile;
+}
 
 std::wstring ReadProfileValue(const wchar_t* section, const wchar_t* key,
                               const wchar_t* defaultValue, const std::wstring& file) {
@@ -85,6 +96,9 @@ void LanguageStrings::LoadLanguage(uint32_t languageId) {
         }
         const std::wstring file =
             folder + static_cast<wchar_t>(std::filesystem::path::preferred_separator) + name;
+        if (!WithinSizeLimit(file)) {
+            continue;
+        }
         const std::wstring declared = ReadProfileValue(L"Setting", L"Language", L"", file);
         if (!declared.empty() && std::wcstol(declared.c_str(), nullptr, 16) == wanted) {
             languageFile_ = file;
@@ -95,6 +109,9 @@ void LanguageStrings::LoadLanguage(uint32_t languageId) {
 }
 
 std::wstring LanguageStrings::LookupString(const std::wstring& key) const {
+    if (languageFile_.empty() || !WithinSizeLimit(languageFile_)) {
+        return kNotFound;
+    }
     std::wstring text = ReadProfileValue(L"String", key.c_str(), kNotFound, languageFile_);
     for (size_t at = text.find(L"\\n"); at != std::wstring::npos; at = text.find(L"\\n", at)) {
         text.replace(at, 2, 1, L'\n');

@@ -11,10 +11,11 @@ class LanguageStrings {
 public:
     // Switches to the first file the folder search returns whose [Setting] Language is the
     // identifier's low 16 bits. Without such a file the texts stay those of the former
-    // language, while the identifier becomes the requested one.
+    // language, while the identifier becomes the requested one. Files over 1 MiB match
+    // nothing.
     void LoadLanguage(uint32_t languageId);
     // The text under key in [String] of the file in use, "\n" turned into line breaks;
-    // "Not found" when there is no file or no such key.
+    // "Not found" when there is no file, no such key, or the file has grown over 1 MiB.
     std::wstring LookupString(const std::wstring& key) const;
 
     uint16_t CurrentLanguageId() const { return currentLanguageId_; }

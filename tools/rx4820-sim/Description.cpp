@@ -11,7 +11,7 @@ Description Baseline() {
     // Level 2 at rate 1 in every profile.
     description.profileSettings = {0x12, 0x12, 0x12, 0x12, 0x12};
     // A pattern no application writes, so an unerased or unwritten byte stands out.
-    for (std::size_t i = 0; i < rx4820::kBlockSize; ++i) {
+    for (std::size_t i = 0; i < wire::kBlockBytes; ++i) {
         description.keyBlock[i] = static_cast<uint8_t>(0x5A ^ i);
         description.settingsBlock[i] = static_cast<uint8_t>(0xA5 ^ i);
     }

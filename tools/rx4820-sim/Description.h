@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Fault.h"
-#include "Rx4820Protocol.h"
+#include "WireFormat.h"
 
 #include <array>
 #include <chrono>
@@ -20,10 +20,10 @@ struct Description {
     std::array<uint8_t, 6> uniqueId;
     // Active profile and, per profile, the level (low 4 bits) and rate (high 4 bits).
     uint8_t currentProfile;
-    std::array<uint8_t, rx4820::kProfileCount> profileSettings;
+    std::array<uint8_t, wire::kProfiles> profileSettings;
     // Configuration memory as the mouse holds it before the test.
-    rx4820::Block keyBlock;
-    rx4820::Block settingsBlock;
+    Block keyBlock;
+    Block settingsBlock;
     // Time from a command to its reply.
     std::chrono::microseconds replyLatency;
     std::vector<Fault> faults;

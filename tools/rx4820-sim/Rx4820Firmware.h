@@ -10,7 +10,7 @@
 
 namespace rx4820sim {
 
-using Report = std::array<uint8_t, rx4820::kReportLength>;
+using Report = std::array<uint8_t, wire::kReportLength>;
 
 class Rx4820Firmware {
 public:
@@ -25,11 +25,9 @@ public:
     // Changes what the mouse reports, as its buttons would.
     void SetStatus(uint8_t profile, uint8_t level, uint8_t rate);
 
-    const rx4820::Block* Block(uint8_t number) const;
+    const rx4820sim::Block* Block(uint8_t number) const;
     uint8_t CurrentProfile() const { return currentProfile_; }
-    const std::array<uint8_t, rx4820::kProfileCount>& ProfileSettings() const {
-        return profileSettings_;
-    }
+    const std::array<uint8_t, wire::kProfiles>& ProfileSettings() const { return profileSettings_; }
     bool ModeOn() const { return modeOn_; }
 
 private:
@@ -38,13 +36,13 @@ private:
     Report ReadChunk(const Report& command);
     Report Status(const Report& command);
     Report SetNibbles(const Report& command, bool high);
-    rx4820::Block* MutableBlock(uint8_t number);
+    rx4820sim::Block* MutableBlock(uint8_t number);
 
     Description description_;
-    rx4820::Block keyBlock_;
-    rx4820::Block settingsBlock_;
+    rx4820sim::Block keyBlock_;
+    rx4820sim::Block settingsBlock_;
     uint8_t currentProfile_;
-    std::array<uint8_t, rx4820::kProfileCount> profileSettings_;
+    std::array<uint8_t, wire::kProfiles> profileSettings_;
     bool modeOn_ = false;
 };
 

@@ -39,7 +39,7 @@ void SimulatedMouse::Attach(platform::testing::SimulatedHidPort* port) {
 
 bool SimulatedMouse::OnOutputReport(const unsigned char* data, std::size_t length) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (length != rx4820::kReportLength || data[0] != rx4820::kReportId) {
+    if (length != wire::kReportLength || data[0] != wire::kReportId) {
         violations_.push_back("malformed output report of " + std::to_string(length) + " bytes");
         ++refusedWrites_;
         return false;
@@ -111,7 +111,7 @@ void SimulatedMouse::ChangeStatus(uint8_t profile, uint8_t level, uint8_t rate) 
 }
 
 void SimulatedMouse::SendStatusWord(uint16_t word) {
-    Report report{rx4820::kReportId, rx4820::code::kStatusWord, static_cast<uint8_t>(word & 0xFF),
+    Report report{wire::kReportId, wire::kStatusWord, static_cast<uint8_t>(word & 0xFF),
                   static_cast<uint8_t>(word >> 8)};
     Emit(Bytes(report));
 }
@@ -155,14 +155,14 @@ std::vector<std::string> SimulatedMouse::ProtocolViolations() const {
     return violations_;
 }
 
-rx4820::Block SimulatedMouse::KeyBlock() const {
+Block SimulatedMouse::KeyBlock() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return *firmware_.Block(rx4820::kKeyBlock);
+    return *firmware_.Block(wire::kKeysBlock);
 }
 
-rx4820::Block SimulatedMouse::SettingsBlock() const {
+Block SimulatedMouse::SettingsBlock() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return *firmware_.Block(rx4820::kSettingsBlock);
+    return *firmware_.Block(wire::kSettingsBlock);
 }
 
 uint8_t SimulatedMouse::CurrentProfile() const {
@@ -170,7 +170,7 @@ uint8_t SimulatedMouse::CurrentProfile() const {
     return firmware_.CurrentProfile();
 }
 
-std::array<uint8_t, rx4820::kProfileCount> SimulatedMouse::ProfileSettings() const {
+std::array<uint8_t, wire::kProfiles> SimulatedMouse::ProfileSettings() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return firmware_.ProfileSettings();
 }

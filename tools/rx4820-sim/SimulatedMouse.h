@@ -47,10 +47,10 @@ public:
     unsigned RefusedWrites() const;
     std::vector<std::string> ProtocolViolations() const;
 
-    rx4820::Block KeyBlock() const;
-    rx4820::Block SettingsBlock() const;
+    Block KeyBlock() const;
+    Block SettingsBlock() const;
     uint8_t CurrentProfile() const;
-    std::array<uint8_t, rx4820::kProfileCount> ProfileSettings() const;
+    std::array<uint8_t, wire::kProfiles> ProfileSettings() const;
     bool ModeOn() const;
 
     // platform::testing::SimulatedHidDevice

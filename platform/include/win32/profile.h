@@ -12,6 +12,8 @@ extern "C" {
 // the result is defaultValue (null for empty) without its trailing blanks. The result is cut
 // to size - 1 characters and always terminated; returns the number of characters copied.
 // Listing sections or keys (null section or key) is not supported and gives 0.
+// A file over 1 MiB, or one that is not a regular file, counts as missing. A file is read
+// once while it stays the same (device, inode, size and times): several keys cost one read.
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue,
                                LPWSTR returnedString, DWORD size, LPCWSTR fileName);
 }

@@ -2,10 +2,12 @@
 
 #include <hidapi.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "Utf8Conversion.h"
+#include "hid_read_loop.h"
 
 namespace platform::hid {
 namespace {
@@ -75,16 +77,14 @@ bool HidapiConnection::Write(const unsigned char* report, std::size_t length,
 }
 
 long HidapiConnection::ReadInputReport(unsigned char* buffer, std::size_t capacity) {
-    while (!cancelled_.load()) {
-        const int length = hid_read_timeout(device_, buffer, capacity, kReadPollMs);
-        if (length < 0) {
-            return -1;  // the device is gone
-        }
-        if (length > 0) {
-            return length;
-        }
-    }
-    return -1;
+    return ReadUntilReport(
+        [&] {
+            // Cleared first: hidapi's other failures (a hang-up seen by poll) leave it alone.
+            errno = 0;
+            const int length = hid_read_timeout(device_, buffer, capacity, kReadPollMs);
+            return ReadAttempt{length, errno};
+        },
+        cancelled_);
 }
 
 void HidapiConnection::CancelRead() {

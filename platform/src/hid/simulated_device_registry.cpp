@@ -7,9 +7,14 @@ SimulatedDeviceRegistry& SimulatedDeviceRegistry::Instance() {
     return registry;
 }
 
+bool SimulatedDeviceRegistry::IsSimulatedPath(const std::wstring& path) {
+    return path.compare(0, std::wstring(testing::kSimulatedHidPathPrefix).size(),
+                        testing::kSimulatedHidPathPrefix) == 0;
+}
+
 bool SimulatedDeviceRegistry::Register(const std::wstring& path,
                                        testing::SimulatedHidDevice* device) {
-    if (path.empty() || device == nullptr) {
+    if (!IsSimulatedPath(path) || device == nullptr) {
         return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);

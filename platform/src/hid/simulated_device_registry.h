@@ -19,6 +19,9 @@ public:
     // The device registered under path, or null.
     std::shared_ptr<SimulatedDeviceEntry> Find(const std::wstring& path);
 
+    // Whether path is reserved for simulated devices.
+    static bool IsSimulatedPath(const std::wstring& path);
+
 private:
     SimulatedDeviceRegistry() = default;
 

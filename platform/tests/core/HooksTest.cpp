@@ -3,16 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/input_source.h"
+#include "platform/testing/message_thread.h"
 #include "platform/testing/input.h"
 
 namespace {
+
+using platform::testing::MessageThread;
 
 // What the hook procedures saw, in call order.
 struct HookLog {
@@ -55,40 +57,6 @@ LRESULT CALLBACK MouseHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A thread that installs hooks and pumps messages, as a host thread does.
-class PumpingThread {
-public:
-    explicit PumpingThread(std::function<void()> install) {
-        thread_ = std::thread([this, install] {
-            install();
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                id_ = GetCurrentThreadId();
-            }
-            ready_.notify_all();
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-                if (msg.message == WM_APP) {
-                    reinterpret_cast<std::function<void()>*>(msg.lParam)->operator()();
-                }
-            }
-        });
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [this] { return id_ != 0; });
-    }
-    ~PumpingThread() {
-        PostThreadMessageW(id_, WM_QUIT, 0, 0);
-        thread_.join();
-    }
-    DWORD id() const { return id_; }
-
-private:
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    DWORD id_ = 0;
-};
-
 class HooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,8 +68,10 @@ protected:
 };
 
 TEST_F(HooksTest, NewestFirstOnTheirOwnThreadsAndSwallowing) {
-    PumpingThread first([] { hookA = SetWindowsHookExW(WH_KEYBOARD_LL, &HookA, nullptr, 0); });
-    PumpingThread second([] { hookB = SetWindowsHookExW(WH_KEYBOARD_LL, &HookB, nullptr, 0); });
+    MessageThread first;
+    first.Run([] { hookA = SetWindowsHookExW(WH_KEYBOARD_LL, &HookA, nullptr, 0); });
+    MessageThread second;
+    second.Run([] { hookB = SetWindowsHookExW(WH_KEYBOARD_LL, &HookB, nullptr, 0); });
     ASSERT_NE(hookA, nullptr);
     ASSERT_NE(hookB, nullptr);
     EXPECT_TRUE(platform::HasHooks(WH_KEYBOARD_LL));
@@ -109,7 +79,7 @@ TEST_F(HooksTest, NewestFirstOnTheirOwnThreadsAndSwallowing) {
 
     EXPECT_FALSE(platform::testing::InjectKey('A', 0x1E, false));
     ASSERT_EQ(log.calls, (std::vector<std::string>{"B", "A"}));
-    EXPECT_EQ(log.threads, (std::vector<DWORD>{second.id(), first.id()}));
+    EXPECT_EQ(log.threads, (std::vector<DWORD>{second.ThreadId(), first.ThreadId()}));
     EXPECT_EQ(log.keys, (std::vector<DWORD>{'A', 'A'}));
 
     // A non-zero result swallows the event: the older hook never sees it.
@@ -135,14 +105,16 @@ TEST_F(HooksTest, InjectingFromTheHookThreadCallsDirectly) {
 }
 
 TEST_F(HooksTest, MouseEventsCarryMessageAndPoint) {
-    PumpingThread host([] { SetWindowsHookExW(WH_MOUSE_LL, &MouseHook, nullptr, 0); });
+    MessageThread host;
+    host.Run([] { SetWindowsHookExW(WH_MOUSE_LL, &MouseHook, nullptr, 0); });
     EXPECT_FALSE(platform::testing::InjectMouse(WM_RBUTTONDOWN, 12, 34));
     EXPECT_EQ(log.calls, (std::vector<std::string>{"mouse 516 12,34"}));
 }
 
 TEST_F(HooksTest, HooksEndWithTheirThread) {
     {
-        PumpingThread host([] { hookA = SetWindowsHookExW(WH_KEYBOARD_LL, &HookA, nullptr, 0); });
+        MessageThread host;
+        host.Run([] { hookA = SetWindowsHookExW(WH_KEYBOARD_LL, &HookA, nullptr, 0); });
         EXPECT_TRUE(platform::HasHooks(WH_KEYBOARD_LL));
     }
     EXPECT_FALSE(platform::HasHooks(WH_KEYBOARD_LL));

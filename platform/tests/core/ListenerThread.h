@@ -6,39 +6,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/testing/message_thread.h"
 
 class ListenerThread {
 public:
-    ListenerThread() {
-        thread_ = std::thread([this] {
-            MSG msg;
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                id_ = GetCurrentThreadId();
-            }
-            changed_.notify_all();
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                received_.push_back(msg);
-                changed_.notify_all();
-            }
-        });
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return id_ != 0; });
-    }
-
-    ~ListenerThread() {
-        PostThreadMessageW(id_, WM_QUIT, 0, 0);
-        thread_.join();
-    }
-
-    ListenerThread(const ListenerThread&) = delete;
-    ListenerThread& operator=(const ListenerThread&) = delete;
-
-    DWORD id() const { return id_; }
+    DWORD id() const { return thread_.ThreadId(); }
 
     std::vector<MSG> WaitFor(size_t count) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -48,9 +22,18 @@ public:
     }
 
 private:
-    std::thread thread_;
+    platform::testing::MessageThread::Hooks Keep() {
+        platform::testing::MessageThread::Hooks hooks;
+        hooks.onMessage = [this](const MSG& msg) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            received_.push_back(msg);
+            changed_.notify_all();
+        };
+        return hooks;
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
-    DWORD id_ = 0;
     std::vector<MSG> received_;
+    platform::testing::MessageThread thread_{Keep()};  // last: stops before the rest goes
 };

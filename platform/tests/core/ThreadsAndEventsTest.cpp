@@ -51,6 +51,30 @@ TEST(ThreadsTest, TerminatedThreadReadsTheGivenExitCode) {
     EXPECT_TRUE(CloseHandle(thread));
 }
 
+// Busy without ever reaching a point where cancellation takes effect, until told to stop.
+unsigned __stdcall SpinUntilFlag(void* flag) {
+    auto* release = static_cast<std::atomic<bool>*>(flag);
+    while (!release->load()) {
+    }
+    return 5;
+}
+
+TEST(ThreadsTest, ForcedEndThatCannotTakeEffectIsNotReportedAsDone) {
+    std::atomic<bool> release{false};
+    auto thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &SpinUntilFlag, &release, 0, nullptr));
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(TerminateThread(thread, 254));
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, STILL_ACTIVE) << "the thread still runs";
+    release = true;
+    ASSERT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 5u) << "a thread that returned by itself keeps its own exit code";
+    EXPECT_TRUE(CloseHandle(thread));
+}
+
 TEST(ThreadsTest, ClosedOrUnknownHandlesAreRefused) {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_TRUE(CloseHandle(event));

@@ -1,5 +1,7 @@
 #include "IconFileBuilder.h"
 
+#include <png.h>
+
 namespace {
 
 void PutLittle(std::string& out, uint32_t value, int bytes) {
@@ -12,12 +14,51 @@ void PutLittle(std::string& out, uint32_t value, int bytes) {
 
 IconFileBuilder::IconFileBuilder(std::vector<IconImageSpec> images) : images_(std::move(images)) {}
 
+namespace {
+
+// A byte of a pattern that no two neighbouring bytes share, different per use.
+char Pattern(size_t index, unsigned salt) {
+    return static_cast<char>((index * 37 + salt * 101 + 11) & 0xFF);
+}
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
+// An RGBA PNG with patterned colour and alpha.
+std::string Png(int width, int height) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, &AppendPngBytes, &FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::string row(static_cast<size_t>(width) * 4, '\0');
+    for (int y = 0; y < height; ++y) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            row[i] = Pattern(static_cast<size_t>(y) * row.size() + i, 5);
+        }
+        png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
 std::string IconFileBuilder::Image(const IconImageSpec& shape) {
     std::string image;
     if (shape.png) {
-        image = std::string("\x89PNG\r\n\x1a\n", 8);
-        image += std::string(32, '\0');  // stands for the chunks; only the signature is read
-        return image;
+        return Png(shape.width, shape.height);
     }
     const uint32_t palette = shape.bitCount <= 8 ? (1u << shape.bitCount) : 0;
     const uint32_t stride = ((shape.width * shape.bitCount + 31) / 32) * 4;
@@ -28,9 +69,15 @@ std::string IconFileBuilder::Image(const IconImageSpec& shape) {
     PutLittle(image, 1, 2);
     PutLittle(image, static_cast<uint32_t>(shape.bitCount), 2);
     image += std::string(24, '\0');  // compression, sizes, resolution, colours: all 0
-    image += std::string(palette * 4, '\x7f');
-    image += std::string(stride * shape.height, '\x40');
-    image += std::string(maskStride * shape.height, '\0');
+    for (uint32_t i = 0; i < palette * 4; ++i) {
+        image += i % 4 == 3 ? '\0' : Pattern(i, 1);
+    }
+    for (uint32_t i = 0; i < stride * shape.height; ++i) {
+        image += Pattern(i, 2);
+    }
+    for (uint32_t i = 0; i < maskStride * shape.height; ++i) {
+        image += Pattern(i, 3);
+    }
     return image;
 }
 

@@ -87,6 +87,7 @@ TEST_P(BadIconFileTest, GivesNoIcon) {
 }
 
 const std::string kGood = IconFileBuilder({{16, 16, 24}}).Bytes();
+const std::string kPng = IconFileBuilder({{48, 48, 32, true}}).Bytes();
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadIconFileTest,
@@ -103,6 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"DibWidthDisagrees", IconFileBuilder::WithUint32(kGood, 22 + 4, 17)},
         BadFileCase{"DibHeaderUnknown", IconFileBuilder::WithUint32(kGood, 22, 7)},
         BadFileCase{"DibBitCountInvalid", IconFileBuilder::WithByte(kGood, 22 + 14, 3)},
+        BadFileCase{"DibCompressed", IconFileBuilder::WithUint32(kGood, 22 + 16, 1)},
+        // A byte of the compressed pixels changed: the chunk's checksum no longer holds.
+        BadFileCase{"PngDataCorrupt",
+                    IconFileBuilder::WithByte(kPng, kPng.size() / 2,
+                                              static_cast<unsigned char>(~kPng[kPng.size() / 2]))},
+        BadFileCase{"LargerThanAnyIcon", kGood + std::string(5 * 1024 * 1024, '\0')},
         BadFileCase{"TextFile", "[Setting]\nLanguage=409\n"}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
 

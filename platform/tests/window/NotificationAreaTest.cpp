@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "RecordingWindow.h"
-#include "WindowThread.h"
+#include "platform/testing/message_thread.h"
 
 using platform::testing::ClickNotificationIcon;
 using platform::testing::MouseButton;
@@ -51,7 +51,7 @@ protected:
         return ours;
     }
 
-    WindowThread thread_;
+    platform::testing::MessageThread thread_;
     std::unique_ptr<RecordingWindow> windowClass_;
     HWND window_ = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "RecordingWindow.h"
-#include "WindowThread.h"
+#include "platform/testing/message_thread.h"
 
 using platform::testing::MenuItem;
 using platform::testing::PopupMenu;
@@ -58,7 +58,7 @@ protected:
         return commands;
     }
 
-    WindowThread thread_;
+    platform::testing::MessageThread thread_;
     std::unique_ptr<RecordingWindow> windowClass_;
     HWND window_ = nullptr;
 };

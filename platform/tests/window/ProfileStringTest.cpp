@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -80,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lookups, ProfileStringTest,
     ::testing::Values(
         ProfileCase{"Plain", kBasic, L"Setting", L"Language", L"", 100, L"804"},
+        // The result is a C string: a NUL in the file ends the value, and the count agrees.
+        ProfileCase{"ValueEndsAtANul", std::string("[S]\r\nK=ab\0cd\r\n", 14), L"S", L"K", L"",
+                    100, L"ab"},
         ProfileCase{"CaseIgnored", kBasic, L"sETTING", L"LANGUAGE", L"", 100, L"804"},
         ProfileCase{"Trimmed", kBasic, L"Setting", L"spaced key", L"", 100,
                     L"value with  inner blanks"},
@@ -136,6 +142,106 @@ TEST(ProfileStringPathTest, FolderOrEmptyNameGivesTheDefault) {
     EXPECT_EQ(std::wstring(buffer), L"d");
     EXPECT_EQ(GetPrivateProfileStringW(L"S", L"k", L"d", buffer, 16, L""), 1u);
     EXPECT_EQ(GetPrivateProfileStringW(L"S", L"k", L"d", buffer, 0, L""), 0u);
+}
+
+// A fresh folder of the test's own.
+class ProfileFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("profile_file_test_" + std::to_string(getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    static std::wstring Lookup(const fs::path& file, const wchar_t* key) {
+        std::wstring buffer(1000, L'\0');
+        const DWORD length = GetPrivateProfileStringW(L"String", key, L"default", buffer.data(),
+                                                      1000, file.wstring().c_str());
+        return buffer.substr(0, length);
+    }
+
+    fs::path folder_;
+};
+
+// Counts the opens of one file while it lives.
+class OpenCounter {
+public:
+    explicit OpenCounter(const fs::path& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching_ = fd_ >= 0 && inotify_add_watch(fd_, file.c_str(), IN_OPEN) >= 0;
+    }
+    ~OpenCounter() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool Watching() const { return watching_; }
+    // Opens since the last call.
+    int Opens() {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t length = read(fd_, buffer, sizeof buffer);
+            if (length <= 0) {
+                return opens;
+            }
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    bool watching_ = false;
+};
+
+TEST_F(ProfileFileTest, ManyKeysOfOneFileCostOneReadUntilTheFileChanges) {
+    const fs::path file = folder_ / "lang.ini";
+    std::ofstream(file, std::ios::binary) << "[String]\nA=1\nB=2\nC=3\nD=4\n";
+    // A file changed within the clock's granularity of its last read is read again; this
+    // one is older than that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    OpenCounter counter(file);
+    ASSERT_TRUE(counter.Watching());
+    // inotify merges an event with an unread identical one: drain after each look-up.
+    std::wstring values;
+    int opens = 0;
+    for (const wchar_t* key : {L"A", L"B", L"C", L"D", L"E"}) {
+        values += Lookup(file, key);
+        opens += counter.Opens();
+    }
+    EXPECT_EQ(values, L"1234default");
+    EXPECT_EQ(opens, 1);
+
+    // Edited in place, with the same size: the next look-up sees the edit.
+    std::ofstream(file, std::ios::binary) << "[String]\nA=5\nB=6\nC=7\nD=8\n";
+    EXPECT_EQ(Lookup(file, L"A") + Lookup(file, L"D"), L"58");
+    // Replaced by another file under the same name.
+    const fs::path other = folder_ / "other.ini";
+    std::ofstream(other, std::ios::binary) << "[String]\nA=9\n";
+    fs::rename(other, file);
+    EXPECT_EQ(Lookup(file, L"A"), L"9");
+}
+
+TEST_F(ProfileFileTest, AFileOverOneMebibyteMatchesNothing) {
+    struct Case {
+        size_t size;
+        std::wstring expected;
+    };
+    const std::string head = "[String]\nKEY=value\n;";
+    for (const Case& c : {Case{1024 * 1024, L"value"}, Case{1024 * 1024 + 1, L"default"},
+                          Case{8 * 1024 * 1024, L"default"}}) {
+        SCOPED_TRACE(c.size);
+        const fs::path file = folder_ / ("f" + std::to_string(c.size) + ".ini");
+        std::ofstream(file, std::ios::binary)
+            << head << std::string(c.size - head.size() - 1, 'x') << "\n";
+        ASSERT_EQ(fs::file_size(file), c.size);
+        EXPECT_EQ(Lookup(file, L"KEY"), c.expected);
+    }
 }
 
 }  // namespace

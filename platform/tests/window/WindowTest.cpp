@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "RecordingWindow.h"
-#include "WindowThread.h"
+#include "platform/testing/message_thread.h"
 
 namespace {
 
@@ -80,13 +80,13 @@ TEST(WindowTest, UnknownClassGivesNoWindow) {
 class WindowOnThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        thread_ = std::make_unique<WindowThread>();
+        thread_ = std::make_unique<platform::testing::MessageThread>();
         thread_->Run([&] { window_ = windowClass_.Create(); });
         ASSERT_NE(window_, nullptr);
     }
 
     RecordingWindow windowClass_{UniqueClassName()};
-    std::unique_ptr<WindowThread> thread_;
+    std::unique_ptr<platform::testing::MessageThread> thread_;
     HWND window_ = nullptr;
 };
 

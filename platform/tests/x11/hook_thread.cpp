@@ -14,34 +14,21 @@ HHOOK mouseHook = nullptr;
 
 HookThread::HookThread() {
     current = this;
-    thread_ = std::thread([this] { Run(); });
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return ready_; });
+    thread_.Run([this] { InstallHooks(); });
 }
 
 HookThread::~HookThread() {
-    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
+    thread_.Run([this] { RemoveHooks(); });
+    thread_.Stop();
     current = nullptr;
 }
 
-void HookThread::Run() {
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // creates the queue
+void HookThread::InstallHooks() {
     keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardProc, nullptr, 0);
     mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &MouseProc, nullptr, 0);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        threadId_ = GetCurrentThreadId();
-        installed_ = keyboardHook != nullptr && mouseHook != nullptr;
-        hooked_ = installed_;
-        ready_ = true;
-    }
-    changed_.notify_all();
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        DispatchMessageW(&message);
-    }
-    RemoveHooks();
+    std::lock_guard<std::mutex> lock(mutex_);
+    installed_ = keyboardHook != nullptr && mouseHook != nullptr;
+    hooked_ = installed_;
 }
 
 void HookThread::RemoveHooks() {

@@ -9,8 +9,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/testing/message_thread.h"
 
 namespace platform::testing {
 
@@ -48,18 +49,16 @@ private:
     static LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM event);
     static LRESULT CALLBACK MouseProc(int code, WPARAM message, LPARAM event);
     void Record(const SeenEvent& seen);
+    void InstallHooks();
     void RemoveHooks();
-    void Run();
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<SeenEvent> seen_;
-    bool ready_ = false;
     bool installed_ = false;
     std::atomic<bool> hooked_{false};
     std::atomic<bool> removeOnKeyDown_{false};
-    DWORD threadId_ = 0;
-    std::thread thread_;
+    MessageThread thread_;
 };
 
 }  // namespace platform::testing

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -127,6 +128,58 @@ TEST(CThreadTest, BodyIgnoringTheStopIsTerminatedWithExitCode254AndCanStartAgain
     ASSERT_TRUE(worker.Start());
     EXPECT_NE(worker.Handle(), nullptr);
     EXPECT_EQ(WaitForSingleObject(worker.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+// A body that is busy past the stop time, nowhere a forced end could take effect, and then
+// writes into its object.
+class StubbornWorker : public CThread {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ~StubbornWorker() override { Stop(); }
+
+    void WaitUntilBusy() {
+        while (!busy_) {
+            std::this_thread::yield();
+        }
+    }
+    bool BodyFinished() const { return finished_; }
+    // Waits until the body, had it been left running, would have written.
+    void WaitPastTheBodysEnd() const {
+        std::this_thread::sleep_until(until_.load() + std::chrono::milliseconds(500));
+    }
+
+protected:
+    unsigned Run() override {
+        // Past the stop wait and the termination attempt together.
+        until_ = Clock::now() + std::chrono::milliseconds(3000);
+        busy_ = true;
+        while (Clock::now() < until_.load()) {
+        }
+        finished_ = true;
+        return 0;
+    }
+
+private:
+    std::atomic<Clock::time_point> until_{};
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> finished_{false};
+};
+
+TEST(CThreadTest, StopNeverReturnsWhileABodyBusyPastTheStopTimeStillRuns) {
+    auto worker = std::make_unique<StubbornWorker>();
+    ASSERT_TRUE(worker->Start());
+    worker->WaitUntilBusy();
+    if (worker->Stop()) {
+        // A forced end was claimed (where termination is real): the body must be gone.
+        worker->WaitPastTheBodysEnd();
+        EXPECT_FALSE(worker->BodyFinished()) << "Stop claimed an end that had not happened";
+    } else {
+        // No forced end could happen, so Stop waited the body out.
+        EXPECT_TRUE(worker->BodyFinished()) << "Stop returned while the body still ran";
+    }
+    // Destroying the object must not pull memory from under a body (sanitizers).
+    worker.reset();
 }
 
 TEST(CThreadTest, BodyThatEndsByItselfLeavesTheObjectNotRunning) {

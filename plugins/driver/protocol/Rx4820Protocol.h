@@ -1,5 +1,5 @@
-// The RX-4820's HID protocol as both sides see it: the driver and the simulated firmware
-// include this one header, so they can never disagree on a constant.
+// The RX-4820's HID protocol as the driver speaks it. The simulated mouse has its own
+// statement of the wire format, so the two are checked against each other by the tests.
 #pragma once
 
 #include <array>

@@ -41,7 +41,7 @@ TEST_P(WriteEchoTest, AFailedChunkStopsTheBlockWriteAtItsOffset) {
     ASSERT_EQ(writes.size(), 11u) << "no chunk after the failing one is sent";
     EXPECT_EQ(writes.back()[2], 40);
     EXPECT_TRUE(ReceivedWithCode(0x21).empty());
-    const rx4820::Block block = mouse_->KeyBlock();
+    const rx4820sim::Block block = mouse_->KeyBlock();
     EXPECT_THAT(std::vector<uint8_t>(block.begin(), block.begin() + 44),
                 ElementsAreArray(kFactoryKeyBlock.begin(), kFactoryKeyBlock.begin() + 44));
     EXPECT_THAT(std::vector<uint8_t>(block.begin() + 44, block.end()), Each(0xFF))

@@ -28,7 +28,7 @@ ReportLog ApplicationCommands(const ApplyExpectation& expected) {
     const std::pair<uint8_t, const std::array<uint8_t, 256>*> blocks[] = {
         {5, &expected.keyBlock}, {6, &expected.settingsBlock}};
     for (const auto& [number, image] : blocks) {
-        const auto guard = rx4820::EraseGuard(number);
+        const auto guard = rx4820sim::wire::EraseGuard(number);
         log.push_back(Report({0xBB, 0x03, number, guard[0], guard[1], guard[2], guard[3], 0}));
         for (unsigned offset = 0; offset < 256; offset += 4) {
             const auto& b = *image;
@@ -234,14 +234,17 @@ TEST_P(UnusableDocumentTest, FailsAndSendsNothing) {
     EXPECT_TRUE(mouse_->Received().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, UnusableDocumentTest,
-                         ::testing::Values("", "not json", R"({"ProfileSet": []})",
-                                           R"({"CurrentProfile": 0})",
-                                           R"({"CurrentProfile": -1, "ProfileSet": []})",
-                                           R"({"CurrentProfile": "0", "ProfileSet": []})",
-                                           R"({"CurrentProfile": 0, "ProfileSet": {}})",
-                                           R"([0, []])",
-                                           R"({"CurrentProfile": 0, "ProfileSet": [)"));
+INSTANTIATE_TEST_SUITE_P(
+    Documents, UnusableDocumentTest,
+    ::testing::Values("", "not json", R"({"ProfileSet": []})", R"({"CurrentProfile": 0})",
+                      R"({"CurrentProfile": -1, "ProfileSet": []})",
+                      R"({"CurrentProfile": "0", "ProfileSet": []})",
+                      R"({"CurrentProfile": 0, "ProfileSet": {}})", R"([0, []])",
+                      R"({"CurrentProfile": 0, "ProfileSet": [)",
+                      // What a lenient reader would take.
+                      R"({"CurrentProfile": 0, "ProfileSet": [],})",
+                      R"({"CurrentProfile": 0, "ProfileSet": [{},]})",
+                      "\xEF\xBB\xBF{\"CurrentProfile\": 0, \"ProfileSet\": []}"));
 
 TEST_F(ApplyProfileTest, ANullOrDeeplyNestedDocumentFailsAndSendsNothing) {
     EXPECT_EQ(device_->ApplyProfile(nullptr), 0);

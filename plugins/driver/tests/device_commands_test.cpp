@@ -112,7 +112,7 @@ TEST_P(DpiGearsTest, ReadsTheActiveProfilesGearRecordFromBlockSix) {
 
     uint8_t gears[8] = {};
     ASSERT_EQ(device_->GetDpiGears(gears), 1);
-    const rx4820::Block held = mouse_->SettingsBlock();
+    const rx4820sim::Block held = mouse_->SettingsBlock();
     EXPECT_THAT(gears, ElementsAreArray(held.begin() + offset, held.begin() + offset + 8));
     EXPECT_THAT(ReceivedWithCode(0x02),
                 ElementsAre(ElementsAre(0xBB, 0x02, offset, 4, 6, 0, 0, 0),
@@ -126,7 +126,7 @@ TEST_F(DriverFixture, AFailedSecondReadKeepsTheFirstFourBytes) {
     Connect(WithFaults({Fault::CorruptReply(0x02, 2, 0x00).After(1).Times(1)}));
     uint8_t gears[8] = {};
     EXPECT_EQ(device_->GetDpiGears(gears), 0);
-    const rx4820::Block held = mouse_->SettingsBlock();
+    const rx4820sim::Block held = mouse_->SettingsBlock();
     EXPECT_THAT(gears,
                 ElementsAre(held[224], held[225], held[226], held[227], 0xFF, 0xFF, 0xFF, 0xFF));
 }

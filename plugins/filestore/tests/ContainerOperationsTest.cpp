@@ -196,17 +196,26 @@ TEST_F(ContainerOperationsTest, ReadOfAnotherCategoryFails) {
     EXPECT_EQ(store->ReadAppConfig(L"\\Account.znf", &text), 1);
 }
 
-TEST_F(ContainerOperationsTest, WriteThatCannotCreateItsFileLeavesTheOldOne) {
-    ASSERT_EQ(store->WriteAccount("old account"), 1);
-    const std::string before = ReadFileBytes(Base() / "Account.znf");
-    // The name of the temporary file the write would fill.
-    fs::create_directory(Base() / "Account.znf.znf-writing");
+TEST_F(ContainerOperationsTest, WriteThatCannotReplaceItsFileLeavesTheOldOne) {
+    ASSERT_EQ(store->WriteProfile(1, 2, L"p", "old profile"), 1);
+    // A folder where the record's folder should be: the write cannot put its file there.
+    ASSERT_EQ(store->WriteProfile(1, 3, L"q", "other"), 1);
+    fs::remove_all(Base() / "UserData/1/3");
+    WriteFileBytes(Base() / "UserData/1/3", "a file, not a folder");
+    const std::vector<std::string> before = Snapshot(Base());
 
-    EXPECT_EQ(store->WriteAccount("new account"), 0);
-    EXPECT_EQ(ReadFileBytes(Base() / "Account.znf"), before);
+    EXPECT_EQ(store->WriteProfile(1, 3, L"q", "new"), 0);
+    // A record that is a folder cannot be replaced by a file.
+    fs::create_directories(Base() / "UserData/1/2/dir");
+    WriteFileBytes(Base() / "UserData/1/2/dir/x", "x");
+    const std::vector<std::string> withFolder = Snapshot(Base());
+    EXPECT_EQ(store->WriteProfile(1, 2, L"dir", "new"), 0);
+    EXPECT_EQ(Snapshot(Base()), withFolder);
+    fs::remove_all(Base() / "UserData/1/2/dir");
+    EXPECT_EQ(Snapshot(Base()), before);
     const char* text = nullptr;
-    ASSERT_EQ(store->ReadAccount(&text), 1);
-    EXPECT_STREQ(text, "old account");
+    ASSERT_EQ(store->ReadProfile(1, 2, L"p", &text), 1);
+    EXPECT_STREQ(text, "old profile");
 }
 
 TEST_F(ContainerOperationsTest, ModelNumberMustFitSevenCharacters) {

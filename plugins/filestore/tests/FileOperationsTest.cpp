@@ -175,10 +175,24 @@ TEST_F(FileOperationsTest, ListingEscapesNamesAsJson) {
 TEST_F(FileOperationsTest, HostPathsCannotLeaveTheirFolder) {
     WriteFileBytes(Outside() / "victim.txt", "must survive");
     WriteFileBytes(Outside() / "source.txt", "source");
-    fs::create_directories(Base() / "UserData/1");
+    // Content a "." component would reach: the folder itself and a folder inside it.
+    for (const char* area : {"UserData", "ModelData"}) {
+        fs::create_directories(Base() / area / "1/zns");
+        WriteFileBytes(Base() / area / "1/zns/m.zns", "macro");
+        WriteFileBytes(Base() / area / "1/top.txt", "top");
+    }
     const std::wstring source = (Outside() / "source.txt").wstring();
     const std::wstring target = (Outside() / "copy.txt").wstring();
     const wchar_t* escapes[] = {
+        L".",
+        L"zns\\.",
+        L".\\zns\\.",
+        L"zns\\.\\m.zns",
+        L"./zns",
+        // A drive means the same on every system: refused, never a folder named "C:".
+        L"C:\\x",
+        L"c:x",
+        L"Z:",
         L"..",
         L"..\\..\\..\\..\\host\\victim.txt",
         L"../../../../host/victim.txt",
@@ -210,7 +224,16 @@ TEST_F(FileOperationsTest, HostPathsCannotLeaveTheirFolder) {
 
 TEST_F(FileOperationsTest, AppConfigPathStartsWithASeparatorAndStaysBelowTheBase) {
     const wchar_t* refused[] = {
-        L"", L"app.cfg", L"\\..\\escape.cfg", L"\\cfg\\..\\..\\escape.cfg", L"\\\\server\\x",
+        L"",
+        L"app.cfg",
+        L"\\..\\escape.cfg",
+        L"\\cfg\\..\\..\\escape.cfg",
+        L"\\\\server\\x",
+        L"\\.",
+        L"\\.\\app.cfg",
+        L"\\cfg\\.",
+        L"\\C:\\app.cfg",
+        L"/d:app.cfg",
     };
     for (const wchar_t* pathBelowBase : refused) {
         SCOPED_TRACE(testing::Message() << fs::path(pathBelowBase));

@@ -12,7 +12,7 @@ void HotKeyHostTest::SetUp() {
 }
 
 void HotKeyHostTest::TearDown() {
-    host.Call([this] {
+    host.Run([this] {
         for (ZNHotKey* hotKey : objects) {
             hotKey->Release();
         }
@@ -30,11 +30,11 @@ ZNHotKey* HotKeyHostTest::NewObject() {
 
 void HotKeyHostTest::ReleaseObject(ZNHotKey* hotKey) {
     objects.erase(std::remove(objects.begin(), objects.end(), hotKey), objects.end());
-    host.Call([hotKey] { EXPECT_EQ(hotKey->Release(), 0); });
+    host.Run([hotKey] { EXPECT_EQ(hotKey->Release(), 0); });
 }
 
 void HotKeyHostTest::AddCallback(ZNHotKey* hotKey, uint32_t code, HotKeyCallback callback) {
-    host.Call([=] { EXPECT_EQ(hotKey->AddHotKey(code, callback), 0); });
+    host.Run([=] { EXPECT_EQ(hotKey->AddHotKey(code, callback), 0); });
 }
 
 void HotKeyHostTest::Add(ZNHotKey* hotKey, uint32_t code, size_t slot) {
@@ -43,7 +43,7 @@ void HotKeyHostTest::Add(ZNHotKey* hotKey, uint32_t code, size_t slot) {
 
 void HotKeyHostTest::Remove(ZNHotKey* hotKey, uint32_t code, size_t slot) {
     HotKeyCallback callback = SlotCallback(slot);
-    host.Call([=] { EXPECT_EQ(hotKey->RemoveHotKey(code, callback), 0); });
+    host.Run([=] { EXPECT_EQ(hotKey->RemoveHotKey(code, callback), 0); });
 }
 
 bool HotKeyHostTest::Press(DWORD vkCode) {

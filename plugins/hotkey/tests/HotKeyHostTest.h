@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "CallbackSlots.h"
-#include "HostThread.h"
 #include "HotKeyLibrary.h"
 #include "ZNHotKey.h"
+#include "platform/testing/message_thread.h"
 
 namespace hotkey_test {
 
@@ -53,7 +53,7 @@ protected:
     static ReportLog& Log(size_t slot) { return SlotLog(slot); }
 
     HotKeyLibrary library;
-    HostThread host;
+    platform::testing::MessageThread host;
 
 private:
     std::vector<ZNHotKey*> objects;

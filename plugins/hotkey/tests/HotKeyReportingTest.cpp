@@ -2,8 +2,11 @@
 // objects' report workers.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "HotKeyHostTest.h"
 #include "platform/testing/input.h"
@@ -107,6 +110,54 @@ TEST_F(HotKeyHostTest, KeyTappedBetweenPassesIsReportedReleased) {
 
     ASSERT_TRUE(Log(0).WaitForCount(1));
     EXPECT_EQ(Log(0).Codes(), (Codes{0x70}));
+    Lift(kVkF3);
+}
+
+// A callback that keeps its object's report pass busy past the stop time, without a single
+// point where the pass could be ended by force.
+class SpinningCallback {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static void Callback(int32_t) {
+        until = Clock::now() + std::chrono::milliseconds(3000);
+        entered = true;
+        while (Clock::now() < until.load()) {
+        }
+        finished = true;
+    }
+
+    static bool WaitUntilEntered() {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!entered && Clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        return entered;
+    }
+
+    static std::atomic<Clock::time_point> until;
+    static std::atomic<bool> entered;
+    static std::atomic<bool> finished;
+};
+
+std::atomic<SpinningCallback::Clock::time_point> SpinningCallback::until{};
+std::atomic<bool> SpinningCallback::entered{false};
+std::atomic<bool> SpinningCallback::finished{false};
+
+TEST_F(HotKeyHostTest, ReleaseNeverReturnsWhileACallbackBusyPastTheStopTimeRuns) {
+    ZNHotKey* hotKey = NewObject();
+    AddCallback(hotKey, kVkF3, &SpinningCallback::Callback);
+    Press(kVkF3);
+    ASSERT_TRUE(SpinningCallback::WaitUntilEntered());
+    // After the callback the pass goes on in the object; the sanitizer builds see it when the
+    // object is gone by then.
+    ReleaseObject(hotKey);
+    if (!SpinningCallback::finished) {
+        // Returned before the callback ended: only right if the worker was really ended.
+        std::this_thread::sleep_until(SpinningCallback::until.load() +
+                                      std::chrono::milliseconds(500));
+        EXPECT_FALSE(SpinningCallback::finished) << "Release returned while the callback ran";
+    }
     Lift(kVkF3);
 }
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <future>
 
-#include "HostThread.h"
 #include "HotKeyLibrary.h"
 #include "platform/testing/input.h"
+#include "platform/testing/message_thread.h"
 
 namespace {
 
@@ -23,16 +23,16 @@ constexpr DWORD kVkA = 0x41;
 }
 
 TEST(HotKeyUnloadTest, ReleasedLibraryUnloadsWithoutLeavingItsHook) {
-    HostThread host;
+    platform::testing::MessageThread host;
     HotKeyLibrary library;
     ASSERT_TRUE(library.IsLoaded()) << library.Error();
     ASSERT_TRUE(HotKeyLibrary::IsMapped()) << "the probe does not see the loaded library";
     ZNHotKey* hotKey = library.Register();
     ASSERT_NE(hotKey, nullptr);
-    host.Call([hotKey] { hotKey->AddHotKey(kAnyKey, nullptr); });
+    host.Run([hotKey] { hotKey->AddHotKey(kAnyKey, nullptr); });
     ASSERT_TRUE(platform::testing::InjectKey(kVkA, 0, false));
-    host.Call([hotKey] { hotKey->Release(); });
-    host.Call([&library] { library.Unload(); });
+    host.Run([hotKey] { hotKey->Release(); });
+    host.Run([&library] { library.Unload(); });
 
     EXPECT_FALSE(HotKeyLibrary::IsMapped()) << "the library stayed in the process";
     EXPECT_FALSE(platform::testing::InjectKey(kVkA, 0, true));
@@ -49,20 +49,21 @@ void ParkWorker(int32_t) {
 }
 
 void UnloadWithHookInstalled() {
-    HostThread* host = new HostThread();  // the child ends with _Exit, never tearing down
+    // The child ends with _Exit, never tearing down.
+    auto* host = new platform::testing::MessageThread();
     HotKeyLibrary* library = new HotKeyLibrary();
     if (!library->IsLoaded()) {
         Finish(2, "library not loaded");
     }
     ZNHotKey* hotKey = library->Register();
-    host->Call([hotKey] { hotKey->AddHotKey(kAnyKey, &ParkWorker); });
+    host->Run([hotKey] { hotKey->AddHotKey(kAnyKey, &ParkWorker); });
     if (!platform::testing::InjectKey(kVkA, 0, false)) {
         Finish(3, "the any-key entry did not swallow the key");
     }
     if (workerParked.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         Finish(4, "the worker never reported");
     }
-    host->Call([library] { library->Unload(); });
+    host->Run([library] { library->Unload(); });
     if (HotKeyLibrary::IsMapped()) {
         Finish(5, "the library stayed in the process");
     }

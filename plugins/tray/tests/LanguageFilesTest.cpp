@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "TrayTest.h"
@@ -142,6 +143,35 @@ TEST_F(LanguageFilesTest, EditsShowTheNextTimeTheMenuOpens) {
     ASSERT_EQ(ExitText(), L"Exit");
     WriteLanguage("en.ini", "409", "Quit");
     EXPECT_EQ(ExitText(), L"Quit");
+}
+
+TEST_F(LanguageFilesTest, AFileOverOneMebibyteMatchesNothing) {
+    struct Case {
+        size_t size;
+        const wchar_t* exitText;
+    };
+    const std::string head =
+        "[Setting]\r\nLanguage=409\r\n[String]\r\nIDS_EXIT=Large\r\nIDS_ZH=ZH\r\nIDS_EN=EN\r\n;";
+    for (const Case& c : {Case{1024 * 1024, L"Large"}, Case{1024 * 1024 + 1, L"Base"},
+                          Case{64 * 1024 * 1024, L"Base"}}) {
+        SCOPED_TRACE(c.size);
+        fs::remove_all(folder_);
+        WriteLanguage("base.ini", "804", "Base");
+        SwitchLanguage(2052);
+        WriteFile("large.ini", head + std::string(c.size - head.size() - 2, 'x') + "\r\n");
+        ASSERT_EQ(fs::file_size(folder_ / "large.ini"), c.size);
+        SwitchLanguage(1033);
+        EXPECT_EQ(ExitText(), c.exitText);
+    }
+}
+
+TEST_F(LanguageFilesTest, AFileThatGrowsOverOneMebibyteGivesNotFound) {
+    WriteLanguage("en.ini", "409", "Exit");
+    SwitchLanguage(1033);
+    ASSERT_EQ(ExitText(), L"Exit");
+    std::ofstream(folder_ / "en.ini", std::ios::binary | std::ios::app)
+        << ";" << std::string(1024 * 1024, 'x') << "\r\n";
+    EXPECT_EQ(ExitText(), L"Not found");
 }
 
 TEST_F(LanguageFilesTest, MissingLanguageFolderMatchesNothing) {

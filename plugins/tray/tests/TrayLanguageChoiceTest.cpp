@@ -1,6 +1,8 @@
 // The language: chosen in the menu or set by the host, with the shipped language files.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TrayTest.h"
 
 namespace {
@@ -63,6 +65,10 @@ TEST_P(TrayHostEventTest, SetsTheLanguageOnlyFromAReadableLanguageEvent) {
 // the texts stay Chinese.
 const std::string kNoLanguageMenu = u8"切换语言{16:简体中文 | 17:English} | 2:退出";
 
+// Deeper than the reader goes: such a text does not parse, it does not end the host.
+const std::string kDeepEvent =
+    R"({"currentLanguage": 1033, "x": )" + std::string(5000, '[') + std::string(5000, ']') + "}";
+
 INSTANTIATE_TEST_SUITE_P(
     Events, TrayHostEventTest,
     ::testing::Values(
@@ -79,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostEventCase{"Beyond32Bits", 0x01010101, R"({"currentLanguage": 4294968329})",
                       kChineseMenu},
         HostEventCase{"Fraction", 0x01010101, R"({"currentLanguage": 1033.5})", kChineseMenu},
-        HostEventCase{"NotAnObject", 0x01010101, "[1033]", kChineseMenu}),
+        HostEventCase{"NotAnObject", 0x01010101, "[1033]", kChineseMenu},
+        HostEventCase{"NestedTooDeep", 0x01010101, kDeepEvent.c_str(), kChineseMenu},
+        HostEventCase{"TrailingComma", 0x01010101, R"({"currentLanguage": 1033,})", kChineseMenu},
+        HostEventCase{"ByteOrderMark", 0x01010101, "\xEF\xBB\xBF{\"currentLanguage\": 1033}",
+                      kChineseMenu}),
     [](const ::testing::TestParamInfo<HostEventCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // language submenu and exit item, and the events its commands report.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TrayTest.h"
 
 using platform::testing::MouseButton;
@@ -96,9 +98,39 @@ TEST_F(TrayMenuTest, DeviceLabelsAreCutTo255Characters) {
 
 TEST_F(TrayMenuTest, ListThatDoesNotParseLeavesTheFormerList) {
     ASSERT_EQ(Calls().SetDeviceList(R"([{"DeviceID": 7}])"), 1);
-    EXPECT_EQ(Calls().SetDeviceList(R"([{"DeviceID": 8)"), 0);
-    EXPECT_EQ(Calls().SetDeviceList(""), 0);
+    const std::string unreadable[] = {
+        R"([{"DeviceID": 8)",
+        "",
+        // Nested deeper than the reader goes.
+        "[" + std::string(2000, '[') + std::string(2000, ']') + "]",
+        std::string(100000, '['),
+        R"([{"DeviceID": 8, "ModelName": )" + std::string(1001, '[') + std::string(1001, ']') +
+            "}]",
+        // What the library's plain reader refuses.
+        R"([{"DeviceID": 8},])",
+        R"([{"DeviceID": 8,}])",
+        "\xEF\xBB\xBF[{\"DeviceID\": 8}]",
+    };
+    for (const std::string& json : unreadable) {
+        SCOPED_TRACE(json.substr(0, 40));
+        EXPECT_EQ(Calls().SetDeviceList(json), 0);
+    }
     EXPECT_EQ(Describe(ReadMenu().items), "256:7 | - | " + kChineseTail);
+}
+
+TEST_F(TrayMenuTest, DevicesWhoseCommandWouldPassSixteenBitsAreNotShown) {
+    // Positions 65278 and 65279 take the last two commands; the ones after would wrap round
+    // to the exit command and the language commands.
+    std::string list = "[";
+    for (int position = 0; position < 65278; ++position) {
+        list += "null,";
+    }
+    for (int id = 1; id <= 20; ++id) {
+        list += "{\"DeviceID\": " + std::to_string(id) + "},";
+    }
+    list += "{\"DeviceID\": 99}]";
+    ASSERT_EQ(Calls().SetDeviceList(list), 1);
+    EXPECT_EQ(Describe(ReadMenu().items), "65534:1 | 65535:2 | - | " + kChineseTail);
 }
 
 TEST_F(TrayMenuTest, ChoosingADeviceReportsItsObjectInStyledJson) {

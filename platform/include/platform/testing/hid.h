@@ -41,8 +41,14 @@ public:
     virtual CHIDComm::_HID_ATTRIBUTES_CAPABILITES Attributes() const { return {}; }
 };
 
-// Registers device under path. False when the path is taken. The caller keeps the device
-// alive until UnregisterSimulatedHidDevice returns.
+// Simulated devices live under paths that start with this prefix, and only there. A path
+// with it never reaches a device of the system: when nothing is registered under it, opening
+// it fails at once and says so on standard error, so a mistyped path in a test cannot touch
+// real hardware.
+inline constexpr wchar_t kSimulatedHidPathPrefix[] = L"sim:";
+
+// Registers device under path. False when the path is taken or lacks the prefix. The caller
+// keeps the device alive until UnregisterSimulatedHidDevice returns.
 bool RegisterSimulatedHidDevice(const std::wstring& path, SimulatedHidDevice* device);
 
 // Unplugs the device: open handles stay open but their writes fail and no report reaches

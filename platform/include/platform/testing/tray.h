@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,12 +13,22 @@
 
 namespace platform::testing {
 
+// One image of an icon, decoded: width x height pixels, top row first, each 0xAARRGGBB
+// (alpha not premultiplied).
+struct IconBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
 // An image the area or a window holds. Predefined icons carry their identifier (32512 for
-// IDI_APPLICATION, ...); icons from files carry 0.
+// IDI_APPLICATION, ...); icons from files carry 0. bitmaps holds every image of the icon
+// (of an .ico file, all of them, in the file's order): what a desktop is given to show.
 struct IconImage {
     int width = 0;
     int height = 0;
     WORD predefinedId = 0;
+    std::vector<IconBitmap> bitmaps;
 };
 
 struct NotificationIcon {
@@ -28,6 +39,8 @@ struct NotificationIcon {
     std::wstring tooltip;
     bool visible = true;  // false while NIS_HIDDEN is set
     POINT position{};     // where the icon sits in the area, for GetCursorPos after a click
+    // The name under which the icon is on the session bus as a StatusNotifierItem.
+    std::string busName;
 };
 
 // The icons of the area, in the order they were added.

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -181,6 +182,27 @@ TEST(HidOpen, APathNobodyServesDoesNotOpen) {
     EXPECT_NE(hid.Open(L"sim:nobody-registered-this"), 0);
     EXPECT_EQ(hid.DeviceHandle(), nullptr);
     EXPECT_NE(hid.Open(nullptr), 0);
+}
+
+TEST(HidOpen, AnUnregisteredSimulatedPathFailsAtOnceAndSaysSo) {
+    RecordingHid hid;
+    ::testing::internal::CaptureStderr();
+    const long opened = hid.Open(L"sim:mistyped-path");
+    CHIDComm::_HID_ATTRIBUTES_CAPABILITES attributes{};
+    const long queried = hid.GetHIDAttCap(L"sim:mistyped-path", &attributes);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(opened, 0);
+    EXPECT_NE(queried, 0);
+    EXPECT_THAT(said, ::testing::HasSubstr("sim:mistyped-path"));
+}
+
+TEST(HidRegistry, OnlyPathsReservedForSimulatedDevicesCanBeRegistered) {
+    EchoDevice device;
+    for (const wchar_t* path : {L"/dev/hidraw0", L"", L"Sim:upper-case", L" sim:leading-space"}) {
+        SCOPED_TRACE(::testing::Message() << "path \"" << path << "\"");
+        EXPECT_FALSE(platform::testing::RegisterSimulatedHidDevice(path, &device));
+        EXPECT_FALSE(platform::testing::UnregisterSimulatedHidDevice(path));
+    }
 }
 
 TEST(HidRegistry, APathTakesOneDevice) {

@@ -15,7 +15,7 @@ std::filesystem::path NativePath(std::wstring_view windowsPath) {
     return std::filesystem::path(ToUtf8(path));
 }
 
-std::optional<std::string> ReadHostFile(std::wstring_view windowsPath) {
+std::optional<std::string> ReadHostFile(std::wstring_view windowsPath, uintmax_t maxBytes) {
     if (windowsPath.empty()) {
         return std::nullopt;
     }
@@ -28,7 +28,15 @@ std::optional<std::string> ReadHostFile(std::wstring_view windowsPath) {
     if (!file) {
         return std::nullopt;
     }
-    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read at most one byte past the limit, whatever the file grows to meanwhile.
+    std::string content;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        content.append(buffer, static_cast<size_t>(file.gcount()));
+        if (content.size() > maxBytes) {
+            return std::nullopt;
+        }
+    }
     if (file.bad()) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 // Threads with Windows semantics on POSIX threads. TerminateThread is cancellation: the
-// thread unwinds at its next cancellation point (a wait, a sleep, a read).
+// thread unwinds at its next cancellation point (a wait, a sleep, a read). A thread busy
+// elsewhere cannot be ended that way, so TerminateThread reports success only for a thread
+// that has really ended.
 #include <windows.h>
 #include <process.h>
 
@@ -19,6 +21,9 @@
 
 namespace platform::detail {
 namespace {
+
+// How long TerminateThread lets a cancelled thread take to unwind.
+constexpr DWORD kTerminationWaitMs = 200;
 
 class ThreadObject : public KernelObject {
 public:
@@ -41,10 +46,12 @@ public:
         return id_;
     }
 
-    void End(DWORD exitCode) {
+    // A thread that returns keeps its own exit code, even after a termination that did not
+    // take effect; one that unwinds through cancellation reads the termination code.
+    void End(DWORD exitCode, bool cancelled) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!ended_) {
-            exitCode_ = terminating_ ? terminationCode_.load() : exitCode;
+            exitCode_ = cancelled ? terminationCode_.load() : exitCode;
             ended_ = true;
         }
         changed_.notify_all();
@@ -58,16 +65,15 @@ public:
             if (ended_) {
                 return true;  // already gone: nothing to end
             }
+            terminationCode_ = exitCode;
             if (pthread_cancel(thread_) != 0) {
                 return false;
             }
-            terminating_ = true;
-            terminationCode_ = exitCode;
         }
-        // Let a thread that sits in a wait or sleep unwind, so its exit code reads as the
-        // caller asked by the time TerminateThread returns.
-        Wait(200);
-        return true;
+        // A thread that sits in a wait or sleep unwinds within this time. One that does not
+        // still runs (the cancellation takes effect at its next wait, if it comes to one), so
+        // the termination is not reported as done.
+        return Wait(kTerminationWaitMs);
     }
 
     bool ExitCode(DWORD* code) {
@@ -85,7 +91,6 @@ private:
     // Atomic besides the mutex: a cancelled thread reaches End while unwinding, where the
     // thread sanitizer loses track of the mutex.
     std::atomic<bool> ended_{false};
-    std::atomic<bool> terminating_{false};
     std::atomic<DWORD> terminationCode_{0};
     std::atomic<DWORD> exitCode_{STILL_ACTIVE};
 };
@@ -103,11 +108,11 @@ void* ThreadMain(void* raw) {
     try {
         const unsigned result = block->start(block->argument);
         block.reset();
-        self->End(result);
+        self->End(result, false);
     } catch (...) {
         // Cancellation unwinds as an exception that must travel on; End reports the
         // termination code. (Caught as "..." since the sanitizers trip over its type.)
-        self->End(0);
+        self->End(0, true);
         throw;
     }
     return nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "predefined_icons.h"
+
 namespace platform::detail {
 
 namespace {
@@ -42,7 +44,11 @@ HICON IconTable::Predefined(WORD id, bool cursor) {
         return found->second;
     }
     const HICON handle = handles_.Next();
-    icons_[handle] = Entry{testing::IconImage{kSystemIconSize, kSystemIconSize, id}, true};
+    testing::IconImage image{kSystemIconSize, kSystemIconSize, id, {}};
+    if (!cursor) {
+        image.bitmaps = PredefinedIconBitmaps(id);
+    }
+    icons_[handle] = Entry{std::move(image), true};
     predefined_[{id, cursor}] = handle;
     return handle;
 }

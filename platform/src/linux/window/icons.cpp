@@ -38,7 +38,7 @@ extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int wi
         SetLastError(platform::detail::kErrorNotSupported);
         return nullptr;
     }
-    const auto content = platform::detail::ReadHostFile(name);
+    const auto content = platform::detail::ReadHostFile(name, platform::detail::kMaxIconFileBytes);
     if (!content) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;

@@ -1,6 +1,7 @@
 // Menus, and popup menus shown to the simulated user.
 #include <windows.h>
 
+#include "status_notifier/tray_items.h"
 #include "window_errors.h"
 #include "window_services.h"
 
@@ -52,8 +53,14 @@ extern "C" BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND o
     const platform::testing::PopupMenuChooser chooser = services.popupMenus.Chooser();
     const platform::testing::PopupMenu forChooser = shown;
     services.popupMenus.Show(std::move(shown));
+    // The desktop shows the menu through the owner's icon; the choice comes back from it.
+    const bool published = platform::detail::PublishTrayMenu(forChooser);
     if (!chooser) {
-        return (flags & TPM_RETURNCMD) != 0 ? 0 : TRUE;
+        if ((flags & TPM_RETURNCMD) != 0) {
+            return published ? static_cast<BOOL>(platform::detail::WaitForTrayMenuChoice(owner))
+                             : 0;
+        }
+        return TRUE;
     }
     const UINT wanted = chooser(forChooser);
     const auto choice = wanted != 0 ? services.popupMenus.Choose(wanted) : std::nullopt;

@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <iterator>
 
+#include "status_notifier/tray_items.h"
+
 namespace platform::detail {
 
 namespace {
@@ -51,12 +53,21 @@ bool NotificationArea::Apply(DWORD message, const NOTIFYICONDATAW& data,
 }
 
 void NotificationArea::RemoveIconsOf(HWND window) {
+    RemoveTrayItemsOf(window);
     std::lock_guard<std::mutex> lock(mutex_);
     icons_.erase(std::remove_if(
                      icons_.begin(), icons_.end(),
                      [&](const testing::NotificationIcon& icon) { return icon.window == window; }),
                  icons_.end());
     Place(icons_);
+}
+
+void NotificationArea::SetBusName(HWND window, UINT id, const std::string& busName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = Locate(window, id);
+    if (found != icons_.end()) {
+        found->busName = busName;
+    }
 }
 
 std::vector<testing::NotificationIcon> NotificationArea::Icons() const {

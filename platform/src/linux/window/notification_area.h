@@ -17,7 +17,9 @@ public:
     // data.hIcon shows (checked by the caller). False as Shell_NotifyIconW fails.
     bool Apply(DWORD message, const NOTIFYICONDATAW& data,
                const std::optional<testing::IconImage>& image);
+    // Also takes the icons' items off the bus; on the window's thread.
     void RemoveIconsOf(HWND window);
+    void SetBusName(HWND window, UINT id, const std::string& busName);
     std::vector<testing::NotificationIcon> Icons() const;
     std::optional<testing::NotificationIcon> Find(HWND window, UINT id) const;
 

@@ -9,6 +9,7 @@ void PopupMenuTracker::Show(testing::PopupMenu menu) {
         std::lock_guard<std::mutex> lock(mutex_);
         last_ = std::move(menu);
         open_ = true;
+        lastChoice_.reset();
         ++count_;
     }
     shown_.notify_all();
@@ -20,6 +21,7 @@ std::optional<PopupMenuTracker::Choice> PopupMenuTracker::Choose(UINT command) {
         return std::nullopt;
     }
     open_ = false;
+    lastChoice_ = command;
     return Choice{last_->owner, last_->flags};
 }
 
@@ -43,6 +45,11 @@ bool PopupMenuTracker::WaitForMore(unsigned shownBefore, DWORD timeoutMs) const 
 std::optional<testing::PopupMenu> PopupMenuTracker::Last() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return last_;
+}
+
+std::optional<UINT> PopupMenuTracker::LastChoice() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastChoice_;
 }
 
 bool PopupMenuTracker::IsOpen() const {

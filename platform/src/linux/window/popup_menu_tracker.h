@@ -27,6 +27,8 @@ public:
     bool WaitForMore(unsigned shownBefore, DWORD timeoutMs) const;
     std::optional<testing::PopupMenu> Last() const;
     bool IsOpen() const;
+    // The command Choose closed the last menu with; empty when it was dismissed or is open.
+    std::optional<UINT> LastChoice() const;
 
     void SetChooser(testing::PopupMenuChooser chooser);
     testing::PopupMenuChooser Chooser() const;
@@ -38,6 +40,7 @@ private:
     mutable std::condition_variable shown_;
     std::optional<testing::PopupMenu> last_;
     bool open_ = false;
+    std::optional<UINT> lastChoice_;
     unsigned count_ = 0;
     testing::PopupMenuChooser chooser_;
 };

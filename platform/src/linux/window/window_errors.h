@@ -13,5 +13,7 @@ constexpr DWORD kErrorCannotFindWindowClass = 1407;
 constexpr DWORD kErrorClassDoesNotExist = 1411;
 constexpr DWORD kErrorClassHasWindows = 1412;
 constexpr DWORD kErrorNotSupported = 50;
+// What Shell_NotifyIconW reports when no notification area answers.
+constexpr DWORD kErrorTimeout = 1460;
 
 }  // namespace platform::detail
