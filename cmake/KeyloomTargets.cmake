@@ -1,4 +1,20 @@
-# Shared per-target settings: warnings, sanitizers, symbol visibility, test registration.
+# Shared per-target settings: warnings, sanitizers, symbol visibility, test registration,
+# installation.
+include(GNUInstallDirs)
+
+# Installed layout (Linux): programs in bin; the plug-ins, libplatform and the tray's
+# Language folder together in <libdir>/keyloom, a private folder. The plug-ins and
+# libplatform find each other through $ORIGIN; the programs in bin through a relative
+# RPATH. A host program that loads the tray lives in the private folder too (the tray reads
+# the Language folder beside the host's executable), with a link in bin. On Windows
+# everything goes into bin, side by side, as a Windows host installs it.
+if(WIN32)
+    set(KEYLOOM_INSTALL_PKGLIBDIR ${CMAKE_INSTALL_BINDIR})
+else()
+    set(KEYLOOM_INSTALL_PKGLIBDIR ${CMAKE_INSTALL_LIBDIR}/keyloom)
+endif()
+file(RELATIVE_PATH KEYLOOM_BIN_TO_PKGLIBDIR
+    ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${KEYLOOM_INSTALL_PKGLIBDIR})
 
 set(KEYLOOM_SANITIZER "" CACHE STRING "Sanitizers for every target: empty, 'address' (address+undefined) or 'thread'")
 set_property(CACHE KEYLOOM_SANITIZER PROPERTY STRINGS "" address thread)
@@ -58,7 +74,32 @@ function(keyloom_plugin target)
         VISIBILITY_INLINES_HIDDEN ON
         PREFIX ""
         INSTALL_RPATH "$ORIGIN")
-    install(TARGETS ${target} LIBRARY DESTINATION bin RUNTIME DESTINATION bin)
+    install(TARGETS ${target}
+        LIBRARY DESTINATION ${KEYLOOM_INSTALL_PKGLIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# A program a person starts, installed in bin.
+function(keyloom_install_program target)
+    if(NOT WIN32)
+        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${KEYLOOM_BIN_TO_PKGLIBDIR}")
+    endif()
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# A host program that loads the plug-ins: installed beside them (and the Language folder),
+# with a link in bin. The link resolves, so the host's executable is the one in the
+# private folder.
+function(keyloom_install_host_program target)
+    if(WIN32)
+        install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${target} RUNTIME DESTINATION ${KEYLOOM_INSTALL_PKGLIBDIR})
+    set(link ${CMAKE_CURRENT_BINARY_DIR}/${target}.bin-link)
+    file(CREATE_LINK ${KEYLOOM_BIN_TO_PKGLIBDIR}/${target} ${link} SYMBOLIC)
+    install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${target})
 endfunction()
 
 # keyloom_test(<name> LABELS <label...> SOURCES <src...> [LIBS <lib...>] [RESOURCE_LOCK <lock>])

@@ -1,35 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the suite builds and tests with, when any is missing, then
-# configures and builds into the given folder: setup.sh <build-dir> [cmake options...]
+# Configures and builds one build of the suite, incrementally:
+#   setup.sh --preset <name> [cmake options...]   a preset of CMakePresets.json (build/<name>)
+#   setup.sh <build-dir> [cmake options...]       any folder
+# First installs the Debian packages of the list $KEYLOOM_PACKAGES (scripts/packages/, by
+# default "test", which holds everything) when any is missing. Options given for an existing
+# build folder are applied: the folder is configured again with them.
 set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/packages/install.sh" "${KEYLOOM_PACKAGES:-test}"
 
-packages=(
-    cmake ninja-build g++ pkg-config
-    qtbase5-dev qttools5-dev qttools5-dev-tools
-    libjsoncpp-dev libhidapi-dev libx11-dev libxtst-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool x11-utils imagemagick python3
-    fonts-wqy-microhei
-)
-
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    apt_get=(apt-get)
-    if [ "$(id -u)" -ne 0 ]; then apt_get=(sudo apt-get); fi
-    "${apt_get[@]}" update -qq
-    DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+if [ "${1:-}" = "--preset" ]; then
+    preset=${2:?usage: setup.sh --preset <name> [cmake options...]}
+    shift 2
+    cd "$root"
+    cmake --preset "$preset" "$@"
+    cmake --build --preset "$preset" --parallel "$(nproc)"
+    exit 0
 fi
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$1
+build=${1:?usage: setup.sh <build-dir> | --preset <name> [cmake options...]}
 shift
-if [ ! -f "$build/CMakeCache.txt" ]; then
+if [ ! -f "$build/CMakeCache.txt" ] || (($#)); then
     cmake -S "$root" -B "$build" -G Ninja "$@"
 fi
 cmake --build "$build" --parallel "$(nproc)"

@@ -1,6 +1,7 @@
 // What a panel waits for: from its menu request (AboutToShow) to the layout it can show, and
 // from a "clicked" event to the program's window procedure, against a bare round trip (Ping)
 // to the same item, on the same private bus, in the same run.
+#include "RatioReporter.h"
 #include <benchmark/benchmark.h>
 #include <platform/testing/tray.h>
 #include <windows.h>
@@ -173,3 +174,12 @@ void ClickedToWindowProcedure(benchmark::State& state) {
 BENCHMARK(ClickedToWindowProcedure)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+bench::RatioReport bench::ProgramRatios() {
+    return {
+        "Time as a multiple of a bare round trip to the item on the same bus:",
+        RatioReport::Clock::kReal,
+        {{"panel's menu request to the layout it shows", "MenuRequestToLayout", "BareRoundTrip"},
+         {"\"clicked\" event to the window procedure", "ClickedToWindowProcedure",
+          "BareRoundTrip"}}};
+}

@@ -10,6 +10,7 @@
 #include <array>
 #include <utility>
 
+#include "DataFolderNames.h"
 #include "MacroFileFormat.h"
 
 QString MacroFolder::locate() {
@@ -19,7 +20,15 @@ QString MacroFolder::locate() {
         return QString();
     }
     const QString root = QString::fromWCharArray(appData.data());
-    return QDir::toNativeSeparators(root + QStringLiteral("/ZNS-V40/UserData/0/zns/"));
+    using namespace keyloom::data;
+    const QString below = QStringList{QString(),
+                                      QString::fromLatin1(kBaseFolder.data()),
+                                      QString::fromLatin1(kUserArea.data()),
+                                      QString::number(kMacroUser),
+                                      QString::fromLatin1(kMacroFolder.data()),
+                                      QString()}
+                              .join(QLatin1Char('/'));
+    return QDir::toNativeSeparators(root + below);
 }
 
 MacroFolder::MacroFolder(QString path) : folderPath(std::move(path)) {}

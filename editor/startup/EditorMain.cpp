@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
-#include <QTranslator>
 
 #include <iostream>
 
 #include "DisplayProbe.h"
 #include "ProcessWide.h"
+#include "QtTextsTranslator.h"
 #include "SingleInstance.h"
 #include "StartArguments.h"
 #include "ThreadMessagePump.h"
@@ -32,35 +32,56 @@ QString loadStyleSheet() {
     return QString::fromUtf8(sheet);
 }
 
-// The style names the Windows font family; where it is missing, a compact sans with Chinese
-// glyphs keeps the texts within their fixed places.
+// The style names the Windows font family. Where it is missing, a narrow Latin face keeps
+// the English captions within their fixed places ("Default delay" has 75 pixels beside its
+// mark), and a compact sans supplies the Chinese glyphs.
 void addFontFallbacks() {
     QFont::insertSubstitutions(
         QStringLiteral("微软雅黑"),
-        {QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
-         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")});
+        {QStringLiteral("Microsoft YaHei"), QStringLiteral("Liberation Sans Narrow"),
+         QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+         QStringLiteral("Droid Sans Fallback")});
+}
+
+// Without a session's runtime folder Qt makes a private one of its own and says so on
+// standard error, where the editor's only diagnostic is "create guid error". Every other
+// message goes on to Qt's handler.
+QtMessageHandler qtMessageHandler = nullptr;
+
+void quietMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    qtMessageHandler(type, context, message);
 }
 
 }  // namespace
+
+void applyEditorStyle(QApplication& application) {
+    addFontFallbacks();
+    application.setStyleSheet(loadStyleSheet());
+}
 
 int runEditor(int& argc, char** argv) {
     if (!DisplayProbe::available()) {
         std::cerr << DisplayProbe::advice();
         return 1;
     }
+    qtMessageHandler = qInstallMessageHandler(quietMessageHandler);
     QApplication application(argc, argv);
     const StartArguments arguments = StartArguments::parse(QCoreApplication::arguments());
     hostThreadId = arguments.hostThreadId;
     startLanguage = arguments.startLanguage;
-    addFontFallbacks();
-    application.setStyleSheet(loadStyleSheet());
+    applyEditorStyle(application);
 
     SingleInstance instance(QString::fromLatin1(kInstanceKey));
     if (!instance.acquire()) {
         return 0;
     }
 
-    QTranslator translator;
+    QtTextsTranslator translator;
     QCoreApplication::installTranslator(&translator);
     MainWindow window;
     window.setTranslator(&translator);

@@ -183,4 +183,15 @@ TEST_F(EditorProcess, WithoutADisplayItSaysHowToRunIt) {
     EXPECT_TRUE(advice.contains(QStringLiteral("Xvfb"))) << advice.toStdString();
 }
 
+TEST_F(EditorProcess, AStartWithoutARuntimeFolderWritesNothingToStandardError) {
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // Qt would otherwise make its runtime folder in the shared /tmp.
+    environment.insert(QStringLiteral("TMPDIR"), privateTemp.path());
+    QProcess& editor = start({QStringLiteral("0"), QStringLiteral("2052")});
+    ASSERT_TRUE(waitUntilServing(editor)) << editor.readAllStandardError().toStdString();
+    editor.kill();
+    ASSERT_TRUE(editor.waitForFinished(10000));
+    EXPECT_EQ(editor.readAllStandardError().toStdString(), "");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "CategoryTable.h"
+#include "DataFolderNames.h"
 #include "ContainerFile.h"
 #include "FileOperations.h"
 #include "FolderListing.h"
@@ -19,8 +20,6 @@
 using namespace filestore;
 
 namespace {
-
-constexpr std::wstring_view kBaseFolderName = L"ZNS-V40";
 
 // No exception may reach the host: any that escapes an operation makes it fail.
 template <typename Operation>
@@ -52,7 +51,7 @@ CZNFile::CZNFile() {
         if (roaming.empty()) {
             return;
         }
-        basePath = roaming + kSeparator + std::wstring(kBaseFolderName);
+        basePath = roaming + kSeparator + std::wstring(keyloom::data::kBaseFolderW);
         std::error_code error;
         const std::filesystem::path base = WidePath(basePath);
         if (!std::filesystem::is_directory(base, error)) {

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "DataFolderNames.h"
 #include "HostPath.h"
 #include "WideText.h"
 
 namespace filestore {
 namespace {
 
-constexpr std::wstring_view kUserArea = L"UserData";
+constexpr std::wstring_view kUserArea = keyloom::data::kUserAreaW;
 constexpr std::wstring_view kModelArea = L"ModelData";
 constexpr std::wstring_view kAccountFile = L"Account.znf";
 // A listing matches every entry of its folder.

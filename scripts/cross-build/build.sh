@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build of the plug-ins and their tests, cross-compiled with mingw-w64:
-# build.sh [build-dir] (default build/windows). Installs the Debian packages it needs,
+# build.sh [build-dir] (default build/windows, the "windows" preset of CMakePresets.json).
+# Installs the Debian packages it needs,
 # builds jsoncpp and hidapi (Debian's source packages) and GoogleTest (/usr/src/googletest)
 # for Windows once into <build-dir>/deps, then configures and builds the suite. The tests run
 # under wine64 (see test.sh beside this script).
@@ -11,26 +12,9 @@ build=$(realpath -m "${1:-$root/build/windows}")
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-packages=(
-    cmake ninja-build pkg-config dpkg-dev
-    g++-mingw-w64-x86-64-posix googletest wine64 xvfb
-)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    as_root apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
-fi
+# The packages come from the test command's list (cross compiler, dpkg-dev for Debian's
+# source packages, wine64, Xvfb), installed when any is missing.
+bash "$root/scripts/packages/install.sh" test
 
 deps=$build/deps
 prefix=$deps/prefix
@@ -80,7 +64,10 @@ fi
 # pkg-config finds only what was built for Windows.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
 unset PKG_CONFIG_PATH
-if [ ! -f "$build/CMakeCache.txt" ]; then
+if [ "$build" = "$root/build/windows" ]; then
+    # The preset holds the same settings, for an IDE.
+    (cd "$root" && cmake --preset windows)
+elif [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_FIND_ROOT_PATH="$prefix" \

@@ -7,6 +7,9 @@ root=$(cd "$here/../.." && pwd)
 build=$(realpath -m "${1:-$root/build/windows}")
 shift || true
 
+# Wine and Xvfb below come from the test command's package list: installed first.
+bash "$root/scripts/packages/install.sh" test
+
 export KEYLOOM_WINE_PREFIX=$build/wine
 # shellcheck source=wine-env.sh
 source "$here/wine-env.sh"

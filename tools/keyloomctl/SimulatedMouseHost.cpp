@@ -13,7 +13,7 @@
 namespace keyloomctl {
 namespace {
 
-std::string ToHex(const rx4820::Block& block) {
+std::string ToHex(const rx4820sim::Block& block) {
     static const char kDigits[] = "0123456789abcdef";
     std::string text;
     for (uint8_t byte : block) {
@@ -23,7 +23,7 @@ std::string ToHex(const rx4820::Block& block) {
     return text;
 }
 
-bool FromHex(const Json::Value& value, rx4820::Block* block) {
+bool FromHex(const Json::Value& value, rx4820sim::Block* block) {
     if (!value.isString() || value.asString().size() != 2 * block->size()) {
         return false;
     }
@@ -86,7 +86,7 @@ bool ParseSmall(const std::string& text, unsigned limit, uint8_t* value) {
 
 }  // namespace
 
-const wchar_t* const SimulatedMouseHost::kPath = L"simulated:rx4820";
+const wchar_t* const SimulatedMouseHost::kPath = L"sim:rx4820";
 
 SimulatedMouseHost::SimulatedMouseHost(std::string stateFile)
     : stateFile_(std::move(stateFile)),

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 // The simulated mouse's identity, as its baseline description gives it.
 constexpr uint64_t kUniqueId = 0x665544332211ull;
-const char* const kPath = "simulated:rx4820";
+const char* const kPath = "sim:rx4820";
 
 Json::Value ParseJson(const std::string& text) {
     Json::Value value;

@@ -76,7 +76,7 @@ TEST(KeyloomctlTray, ShowsTheMiceAndLanguagesAndAnswersTheMenu) {
     ASSERT_TRUE(icon.has_value()) << tray.Err();
     ASSERT_TRUE(tray.WaitForOutput("tray ready\n", 20000)) << tray.Err();
     EXPECT_EQ(icon->tooltip, L"keyloom");
-    EXPECT_THAT(tray.Out(), HasSubstr("device simulated:rx4820 RX-4820 0x665544332211\n"));
+    EXPECT_THAT(tray.Out(), HasSubstr("device sim:rx4820 RX-4820 0x665544332211\n"));
     EXPECT_THAT(tray.Out(), HasSubstr("language file en-US.ini en\n"));
     EXPECT_THAT(tray.Out(), HasSubstr("language file zh-CN.ini zh\n"));
 
@@ -94,7 +94,7 @@ TEST(KeyloomctlTray, ShowsTheMiceAndLanguagesAndAnswersTheMenu) {
     // Choosing the mouse prints the profile stored for it.
     ASSERT_TRUE(area::ChoosePopupMenuItem(kDeviceCommand));
     ASSERT_TRUE(
-        tray.WaitForOutput("device chosen simulated:rx4820 0x665544332211\n" + profile, 20000))
+        tray.WaitForOutput("device chosen sim:rx4820 0x665544332211\n" + profile, 20000))
         << tray.Out() << tray.Err();
 
     // Choosing a language reports it; the next menu carries the new check mark.
