@@ -97,8 +97,16 @@ bool MacroFolder::write(const QString& fileName, const MacroScript& script) cons
     if (!isKnown()) {
         return false;
     }
-    QSaveFile file(folderPath + fileName);
+    // Macros hold recorded keystrokes: a new file is for its user only, whatever the umask;
+    // a replaced file keeps the mode it has (the save file carries it over).
+    const QString path = folderPath + fileName;
+    const bool replacing = QFileInfo::exists(path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (!replacing && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
         return false;
     }
     const QByteArray content = MacroFileFormat::serialize(script);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "macros/MacroFileFormat.h"
 #include "macros/MacroFolder.h"
 
@@ -74,6 +76,46 @@ TEST_F(MacroFolderTest, WritesTheWholeFileAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(readFile(QStringLiteral("m.zns")), MacroFileFormat::serialize(script));
     EXPECT_EQ(QDir(folderPath).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("m.zns")});
+}
+
+// Under a umask that takes nothing away, a new macro file is still its user's only; a
+// replaced one keeps whatever mode its user gave it, and a renamed one keeps its mode too.
+TEST_F(MacroFolderTest, NewFilesAreUserOnlyAndReplacedFilesKeepTheirMode) {
+    makeFolder();
+    struct Case {
+        const char* what;
+        int existingMode;  // -1: no file yet
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new file", -1, 0600},
+        {"replaced file of the user's own wider mode", 0644, 0644},
+        {"replaced file shared with the group", 0640, 0640},
+    };
+    const mode_t savedMask = umask(0);
+    const MacroFolder folder(folderPath);
+    MacroScript script;
+    script.name = QStringLiteral("Macro1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Mode%1.zns").arg(c.existingMode);
+        const QByteArray path = QFile::encodeName(folderPath + name);
+        if (c.existingMode >= 0) {
+            writeFile(name, "old");
+            ASSERT_EQ(chmod(path.constData(), static_cast<mode_t>(c.existingMode)), 0);
+        }
+        EXPECT_TRUE(folder.write(name, script));
+        struct stat info;
+        ASSERT_EQ(stat(path.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        EXPECT_NE(readFile(name), QByteArray("old"));
+
+        const QString renamed = QStringLiteral("Renamed%1.zns").arg(c.existingMode);
+        ASSERT_TRUE(folder.rename(name, renamed));
+        ASSERT_EQ(stat(QFile::encodeName(folderPath + renamed).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+    }
+    umask(savedMask);
 }
 
 TEST_F(MacroFolderTest, RenameNeverReplacesAnotherFile) {
