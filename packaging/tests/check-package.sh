@@ -132,5 +132,7 @@ echo "== The unpacked plug-ins, loaded by a host beside them"
 cp "$probe" "$root/$pkglibdir/"
 convert "$root/usr/share/icons/hicolor/48x48/apps/keyloom.png" -define icon:auto-resize=32,16 \
     "$scratch/keyloom.ico"
-"$root/$pkglibdir/$(basename "$probe")" "$scratch/keyloom.ico" || fail "plug-in probe"
+# The tray's icon lives on the session bus: the probe gets a private one.
+dbus-run-session -- "$root/$pkglibdir/$(basename "$probe")" "$scratch/keyloom.ico" ||
+    fail "plug-in probe"
 echo "== The package is sound"
