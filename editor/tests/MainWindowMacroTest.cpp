@@ -234,6 +234,18 @@ TEST_F(MainWindowMacros, RenamingOntoAFileThatArrivedAfterTheStartIsRefused) {
     EXPECT_EQ(notifications(), 1);
 }
 
+TEST_F(MainWindowMacros, AddingPassesOverAFileThatArrivedAfterTheStart) {
+    writeThreeMacros();
+    openWindow();
+    const QByteArray arrived = macroFile("Macro4", "7", "1", "KeyDown \"Z\"\r\n");
+    writeMacro(QStringLiteral("Macro4.zns"), arrived);
+    widget<QPushButton>("pb_addmacro")->click();
+    EXPECT_EQ(readMacro(QStringLiteral("Macro4.zns")), arrived);
+    EXPECT_EQ(widget<QLineEdit>("le_name")->text(), QStringLiteral("Macro5"));
+    EXPECT_EQ(macroFiles(), (QStringList{"Macro1.zns", "Macro2.zns", "Macro3.zns", "Macro4.zns",
+                                         "Macro5.zns"}));
+}
+
 TEST_F(MainWindowMacros, EmptiedNameKeepsTheMacrosNameAndRewritesIt) {
     writeThreeMacros();
     openWindow();

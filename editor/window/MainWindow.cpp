@@ -301,7 +301,9 @@ void MainWindow::on_pb_close_clicked() {
 void MainWindow::on_pb_addmacro_clicked() {
     int number = scripts.size() + 1;
     QString candidate = QStringLiteral("Macro%1").arg(number);
-    while (!isNameFree(candidate)) {
+    // A file that arrived after the start is data too: never write a new macro over it.
+    const MacroFolder folder(folderPath);
+    while (!isNameFree(candidate) || folder.contains(candidate + QStringLiteral(".zns"))) {
         candidate = QStringLiteral("Macro%1").arg(++number);
     }
     MacroScript script;
