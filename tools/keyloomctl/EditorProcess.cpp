@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -44,6 +45,17 @@ std::optional<int> ParseLanguage(const std::string& text) {
     return std::nullopt;
 }
 
+int LocaleLanguage() {
+    // The first of these that is set decides, as for any program's messages.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return std::strncmp(value, "zh", 2) == 0 ? kChinese : kEnglish;
+        }
+    }
+    return kEnglish;
+}
+
 std::string LanguageName(int languageId) {
     return languageId == kEnglish   ? "en"
            : languageId == kChinese ? "zh"
@@ -58,8 +70,12 @@ std::string FindEditor(const std::string& override) {
     if (!override.empty()) {
         return override;
     }
+    // Installed, this program lies beside the plug-ins and the editor in the bin folder; the
+    // relative way there also holds for a package unpacked anywhere.
     for (const std::string& folder :
-         {ExecutableFolder(), std::string(KEYLOOMCTL_INSTALLED_BINDIR)}) {
+         {ExecutableFolder(),
+          ExecutableFolder() + "/" + std::string(KEYLOOMCTL_PKGLIBDIR_TO_BINDIR),
+          std::string(KEYLOOMCTL_INSTALLED_BINDIR)}) {
         const std::string candidate = folder + "/keyloom";
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
