@@ -91,13 +91,24 @@ std::string EnsureMacroFolder() {
         throw Failed("the file store cannot tell where the macro folder is (is HOME set?)");
     }
     const std::string folder = text::WideToUtf8(path);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode)) {
-            throw Failed(folder + " is in the way of the macro folder: it is not a folder");
+    // The suite's levels down to the macro folder (base, user area, user, macros) must be
+    // real folders where they exist: nothing is created or written through a link. Above
+    // them, the data folder may be anywhere.
+    bool complete = true;
+    std::string level = folder;
+    for (int levels = 0; levels < 4 && level.find('/') != std::string::npos; ++levels) {
+        struct stat levelInfo {};
+        if (lstat(level.c_str(), &levelInfo) != 0) {
+            complete = false;
+        } else if (!S_ISDIR(levelInfo.st_mode)) {
+            throw Failed(level + " is in the way of the macro folder: it is not a folder");
         }
+        level.erase(level.rfind('/'));
+    }
+    if (complete) {
         return folder;
     }
+    struct stat info {};
     // An import creates the folders on its way; the placeholder goes again at once.
     char source[] = "/tmp/keyloomctl-XXXXXX";
     const int fd = mkstemp(source);

@@ -259,12 +259,13 @@ TEST_F(KeyloomctlEditStart, TheLanguageIsTheOneAskedForOrTheLocales) {
 
 TEST_F(KeyloomctlEditStart, ALinkInTheTreeIsRefusedAndTheEditorNotStarted) {
     const std::string elsewhere = scratch.File("elsewhere");
-    std::filesystem::create_directories(elsewhere);
     // The link's place below the data folder: a level on the way, the macro folder itself.
     for (const char* level : {"ZNS-V40", "ZNS-V40/UserData/0/zns"}) {
         SCOPED_TRACE(level);
         const std::string link = dataHome + "/" + level;
         std::filesystem::remove_all(dataHome);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(elsewhere);
         std::filesystem::create_directories(std::filesystem::path(link).parent_path());
         std::filesystem::create_directory_symlink(elsewhere, link);
         const ToolResult result = Edit({});
