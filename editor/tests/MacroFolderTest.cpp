@@ -111,7 +111,7 @@ TEST_F(MacroFolderTest, NewFilesAreUserOnlyAndReplacedFilesKeepTheirMode) {
         EXPECT_NE(readFile(name), QByteArray("old"));
 
         const QString renamed = QStringLiteral("Renamed%1.zns").arg(c.existingMode);
-        ASSERT_TRUE(folder.rename(name, renamed));
+        ASSERT_EQ(folder.rename(name, renamed), RenameResult::Renamed);
         ASSERT_EQ(stat(QFile::encodeName(folderPath + renamed).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.expected);
     }
