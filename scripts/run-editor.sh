@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Builds the suite and starts the macro editor on the user's display, as a host would:
-# run-editor.sh [host-thread-id language-id]. Before the editor starts, the macro folder
-# of user 0 is created in the suite's data folder (the host's file store keeps it; the
-# editor never creates it) and its place is printed.
+# Builds the suite and starts the macro editor on the user's display through the suite's own
+# host: run-editor.sh [en|zh]. `keyloomctl edit` creates the macro folder of user 0 in the
+# suite's data folder (through the file store; the editor never creates it), prints its
+# place, then runs the editor, printing "macros changed" each time it saves or deletes a
+# macro; a line "en" or "zh" on standard input switches the editor's language.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+usage="usage: run-editor.sh [en|zh] (default: the locale's language)"
+case "${1:-}" in
+-h | --help) echo "$usage"; exit 0 ;;
+esac
+if [ $# -gt 1 ]; then
+    echo "$usage" >&2
+    exit 2
+fi
+args=(edit)
+# The language: en or zh (a language id such as 2052 works too); else the locale decides.
+[ $# -eq 1 ] && args+=(--language "$1")
+
 # Every package a step below uses, before the first step.
 bash "$root/scripts/packages/install.sh" run-editor
 KEYLOOM_PACKAGES=run-editor bash "$root/scripts/setup.sh" --preset app >&2
@@ -14,11 +27,9 @@ bin="$root/build/app/bin"
 if [ -z "${DISPLAY:-}" ]; then
     cat >&2 <<TXT
 No X display: keyloom is an X11 desktop program and needs one. To try it on a headless machine:
-    Xvfb :99 -screen 0 1280x800x24 & DISPLAY=:99 $bin/keyloom-start 0 1033
+    Xvfb :99 -screen 0 1280x800x24 & DISPLAY=:99 $bin/keyloomctl ${args[*]}
 then look at it with: DISPLAY=:99 import -window root keyloom.png
 TXT
     exit 1
 fi
-# Without a host, thread 0 receives no notifications; the language is English unless given.
-if [ $# -ge 2 ]; then args=("$1" "$2"); else args=(0 1033); fi
-exec "$bin/keyloom-start" "${args[@]}"
+exec "$bin/keyloomctl" "${args[@]}"

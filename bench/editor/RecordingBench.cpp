@@ -149,6 +149,8 @@ bench::RatioReport StepCountRatios() {
 int main(int argc, char** argv) {
     // Only the injected events may reach the hooks, not a real keyboard on a display.
     qunsetenv("DISPLAY");
+    // Without a display the injection is the only source of input the hooks can have.
+    platform::testing::EnableInjectedInput();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // The program's look: the style sheet and images decide what painting a row costs.

@@ -46,6 +46,8 @@ void InjectKeyEvents(benchmark::State& state) {
 }
 
 void BM_PassThroughHook(benchmark::State& state) {
+    // Keys are injected; without a display hooks install only with the injection enabled.
+    platform::testing::EnableInjectedInput();
     HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, &PassThroughHook, GetModuleHandleW(nullptr), 0);
     if (hook == nullptr) {
         state.SkipWithError("the hook could not be installed");
@@ -56,6 +58,7 @@ void BM_PassThroughHook(benchmark::State& state) {
 }
 
 void BM_HotKeyHook(benchmark::State& state) {
+    platform::testing::EnableInjectedInput();
     std::unique_ptr<void, LibraryCloser> library(dlopen(HOTKEY_LIBRARY_PATH, RTLD_NOW));
     auto registerExport =
         library == nullptr

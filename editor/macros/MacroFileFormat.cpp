@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTextCodec>
+#include <cstring>
 
 namespace {
 
@@ -20,28 +21,190 @@ QString decode(const QByteArray& content) {
                                                         content.size() - skipped, &state);
 }
 
-// A line ends at LF or CR LF; a text ending in a line end has no empty last line.
-QStringList splitLines(const QByteArray& content) {
-    const QString text = decode(content);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
+// A piece of a text, in bytes of pure ASCII or in decoded characters.
+template <typename Char>
+struct Piece {
+    const Char* data = nullptr;
+    int size = 0;
+
+    ushort at(int i) const { return static_cast<ushort>(static_cast<unsigned char>(data[i])); }
+    int indexOf(char wanted) const {
+        for (int i = 0; i < size; ++i) {
+            if (at(i) == static_cast<ushort>(wanted)) {
+                return i;
+            }
         }
+        return -1;
     }
-    return lines;
+    Piece left(int count) const { return {data, count}; }
+    Piece from(int position) const { return {data + position, size - position}; }
+    bool is(const char* ascii) const {
+        const int length = static_cast<int>(qstrlen(ascii));
+        if (length != size) {
+            return false;
+        }
+        for (int i = 0; i < size; ++i) {
+            if (at(i) != static_cast<ushort>(ascii[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    QString toString() const;
+};
+
+template <>
+ushort Piece<QChar>::at(int i) const {
+    return data[i].unicode();
 }
 
-// A step line is cut at its first space: the action before it, the value after it.
-MacroStep parseStep(const QString& line) {
-    const int space = line.indexOf(QLatin1Char(' '));
-    if (space < 0) {
-        return MacroStep{line, QString()};
+template <>
+int Piece<char>::indexOf(char wanted) const {
+    const void* found = std::memchr(data, wanted, static_cast<size_t>(size));
+    return found == nullptr ? -1 : static_cast<int>(static_cast<const char*>(found) - data);
+}
+
+// At most one step per line end.
+template <typename Char>
+int countLineEnds(Piece<Char> text) {
+    int count = 0;
+    for (int at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n')) {
+        ++count;
+        text = text.from(at + 1);
     }
-    return MacroStep{line.left(space), line.mid(space + 1)};
+    return count;
+}
+
+template <>
+QString Piece<char>::toString() const {
+    return QString::fromLatin1(data, size);  // ASCII: the same as decoding UTF-8
+}
+
+template <>
+QString Piece<QChar>::toString() const {
+    return QString(data, size);
+}
+
+// The lines of a text one at a time, without building a list: a line ends at LF or CR LF,
+// and a text ending in a line end has no empty last line.
+template <typename Char>
+class LineReader {
+public:
+    LineReader(const Char* data, int size) : rest{data, size} {}
+
+    bool next(Piece<Char>& line) {
+        if (rest.size <= 0) {
+            return false;
+        }
+        const int end = rest.indexOf('\n');
+        line = rest.left(end < 0 ? rest.size : end);
+        rest = end < 0 ? Piece<Char>{rest.data + rest.size, 0} : rest.from(end + 1);
+        if (line.size > 0 && line.at(line.size - 1) == u'\r') {
+            --line.size;
+        }
+        return true;
+    }
+
+    int stepsAtMost() const { return countLineEnds(rest) + 1; }
+
+private:
+    Piece<Char> rest;
+};
+
+// Recordings repeat a handful of actions, key names and pauses thousands of times: equal
+// short texts share one string instead of each step holding a copy of its own.
+class TextPool {
+public:
+    template <typename Char>
+    QString get(Piece<Char> text) {
+        if (text.size == 0 || text.size > kLongest) {
+            return text.toString();
+        }
+        uint hash = 2166136261u;
+        for (int i = 0; i < text.size; ++i) {
+            hash = (hash ^ text.at(i)) * 16777619u;
+        }
+        QString& slot = slots[hash % kSlots];
+        if (slot.size() == text.size) {
+            const QChar* known = slot.constData();
+            int i = 0;
+            while (i < text.size && known[i].unicode() == text.at(i)) {
+                ++i;
+            }
+            if (i == text.size) {
+                return slot;
+            }
+        }
+        // A collision keeps the slot's first text; the newcomer simply gets its own copy.
+        QString copy = text.toString();
+        if (slot.isNull()) {
+            slot = copy;
+        }
+        return copy;
+    }
+
+private:
+    static constexpr int kLongest = 24;
+    static constexpr uint kSlots = 509;
+    QString slots[kSlots];
+};
+
+// A step line is cut at its first space: the action before it, the value after it.
+template <typename Char>
+MacroStep parseStep(Piece<Char> line, TextPool& texts) {
+    const int space = line.indexOf(' ');
+    if (space < 0) {
+        return MacroStep{texts.get(line), QString()};
+    }
+    return MacroStep{texts.get(line.left(space)), texts.get(line.from(space + 1))};
+}
+
+template <typename Char>
+void parseLines(LineReader<Char> lines, const QString& fileName, MacroScript& script) {
+    Piece<Char> line;
+    if (!lines.next(line)) {
+        return;
+    }
+
+    // Without "[General]" on the first line the second line is taken for "[Script]".
+    bool more = false;
+    if (line.is(kGeneralSection)) {
+        script.name = fileName.left(qMax(0, fileName.size() - 4));
+        QHash<QString, QString> keys;
+        while ((more = lines.next(line))) {
+            if (line.size == 0) {
+                more = lines.next(line);
+                break;
+            }
+            const QStringList parts = line.toString().split(QLatin1Char('='), Qt::SkipEmptyParts);
+            if (parts.size() == 2) {
+                keys.insert(parts.at(0), parts.at(1));
+            }
+        }
+        script.scriptId = keys.value(QStringLiteral("ScriptID"));
+        script.repeats = keys.value(QStringLiteral("Repeats"));
+        script.stopMode = keys.value(QStringLiteral("StopMode"));
+    } else {
+        more = lines.next(line);
+    }
+
+    if (more && line.is(kScriptSection)) {
+        script.steps.reserve(lines.stepsAtMost());
+        TextPool texts;
+        while (lines.next(line)) {
+            if (line.size != 0) {
+                script.steps.append(parseStep(line, texts));
+            }
+        }
+    }
+}
+
+bool isAscii(const char* data, int size) {
+    unsigned char any = 0;
+    for (int i = 0; i < size; ++i) {
+        any |= static_cast<unsigned char>(data[i]);
+    }
+    return any < 0x80;
 }
 
 }  // namespace
@@ -68,34 +231,16 @@ QByteArray MacroFileFormat::serialize(const MacroScript& script) {
 MacroScript MacroFileFormat::parse(const QByteArray& content, const QString& fileName) {
     MacroScript script;
     script.fileName = fileName;
-    const QStringList lines = splitLines(content);
-
-    // Without "[General]" on the first line the second line is taken for "[Script]".
-    int next = 1;
-    if (!lines.isEmpty() && lines.first() == QLatin1String(kGeneralSection)) {
-        script.name = fileName.left(qMax(0, fileName.size() - 4));
-        QHash<QString, QString> keys;
-        while (next < lines.size()) {
-            const QString& line = lines.at(next++);
-            if (line.isEmpty()) {
-                break;
-            }
-            const QStringList parts = line.split(QLatin1Char('='), Qt::SkipEmptyParts);
-            if (parts.size() == 2) {
-                keys.insert(parts.at(0), parts.at(1));
-            }
-        }
-        script.scriptId = keys.value(QStringLiteral("ScriptID"));
-        script.repeats = keys.value(QStringLiteral("Repeats"));
-        script.stopMode = keys.value(QStringLiteral("StopMode"));
-    }
-
-    if (next < lines.size() && lines.at(next) == QLatin1String(kScriptSection)) {
-        for (int i = next + 1; i < lines.size(); ++i) {
-            if (!lines.at(i).isEmpty()) {
-                script.steps.append(parseStep(lines.at(i)));
-            }
-        }
+    const int skipped = content.startsWith(kByteOrderMark) ? 3 : 0;
+    const char* bytes = content.constData() + skipped;
+    const int size = content.size() - skipped;
+    // Nearly every macro file is ASCII after its mark: read straight from the bytes, which
+    // decode to the same characters. Anything else is decoded as a whole first.
+    if (isAscii(bytes, size)) {
+        parseLines(LineReader<char>(bytes, size), fileName, script);
+    } else {
+        const QString text = decode(content);
+        parseLines(LineReader<QChar>(text.constData(), text.size()), fileName, script);
     }
     return script;
 }

@@ -33,35 +33,80 @@ QString MacroFolder::locate() {
 
 MacroFolder::MacroFolder(QString path) : folderPath(std::move(path)) {}
 
+namespace {
+
+// The whole file when it holds at most limit bytes. A bigger one is refused by its size before
+// any reading, and one that grows past the limit while it is read is refused too.
+bool readBounded(QFile& file, qint64 limit, QByteArray& content) {
+    const qint64 size = file.size();
+    if (size > limit) {
+        return false;
+    }
+    // One byte more than expected tells whether the file grew meanwhile.
+    content.resize(static_cast<int>(size) + 1);
+    qint64 filled = 0;
+    for (;;) {
+        const qint64 got = file.read(content.data() + filled, content.size() - filled);
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+        if (filled > limit) {
+            return false;
+        }
+        if (filled == content.size()) {
+            content.resize(static_cast<int>(qMin(limit + 1, 2 * filled)));
+        }
+    }
+    content.resize(static_cast<int>(filled));
+    return true;
+}
+
+}  // namespace
+
 MacroScriptList MacroFolder::loadAll() const {
     MacroScriptList scripts;
     if (!isKnown()) {
         return scripts;
     }
-    const QDir folder(folderPath);
+    // Files only: a folder or anything else named "*.zns" is no macro.
     const QStringList entries =
-        folder.entryList({QStringLiteral("*.zns")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                         QDir::Name | QDir::IgnoreCase);
+        QDir(folderPath)
+            .entryList({QStringLiteral("*.zns")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QByteArray content;
     for (const QString& entry : entries) {
-        const QString filePath = folderPath + entry;
-        if (QFileInfo(filePath).isDir()) {
+        QFile file(folderPath + entry);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !readBounded(file, kMaxFileSize, content)) {
             continue;
         }
-        QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        scripts.append(MacroFileFormat::parse(file.readAll(), entry));
+        scripts.append(MacroFileFormat::parse(content, entry));
     }
     return scripts;
+}
+
+bool MacroFolder::contains(const QString& fileName) const {
+    const QFileInfo entry(folderPath + fileName);
+    return isKnown() && (entry.exists() || entry.isSymLink());
 }
 
 bool MacroFolder::write(const QString& fileName, const MacroScript& script) const {
     if (!isKnown()) {
         return false;
     }
-    QSaveFile file(folderPath + fileName);
+    // Macros hold recorded keystrokes: a new file is for its user only, whatever the umask;
+    // a replaced file keeps the mode it has (the save file carries it over).
+    const QString path = folderPath + fileName;
+    const bool replacing = QFileInfo::exists(path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (!replacing && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
         return false;
     }
     const QByteArray content = MacroFileFormat::serialize(script);
@@ -72,8 +117,11 @@ bool MacroFolder::write(const QString& fileName, const MacroScript& script) cons
     return file.commit();
 }
 
-bool MacroFolder::rename(const QString& fileName, const QString& newFileName) const {
-    return isKnown() && QFile::rename(folderPath + fileName, folderPath + newFileName);
+RenameResult MacroFolder::rename(const QString& fileName, const QString& newFileName) const {
+    if (!isKnown()) {
+        return RenameResult::Failed;
+    }
+    return renameWithoutReplacing(folderPath + fileName, folderPath + newFileName);
 }
 
 bool MacroFolder::remove(const QString& fileName) const {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "MacroScript.h"
+#include "NoReplaceRename.h"
 
 class MacroFolder {
 public:
@@ -16,15 +17,25 @@ public:
 
     const QString& path() const { return folderPath; }
 
+    // No macro comes near this size (a 90,000-step recording is about 1.5 MB); a bigger
+    // file is not read at all.
+    static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
     // Every "*.zns" entry (letter case ignored, hidden entries left out), sorted by name
-    // ignoring letter case. Entries that cannot be opened as files are skipped.
+    // ignoring letter case. Entries that cannot be opened as files, and files above
+    // kMaxFileSize, are skipped.
     MacroScriptList loadAll() const;
+
+    // Whether the folder holds an entry of that name, whatever it is (a dangling link too).
+    bool contains(const QString& fileName) const;
 
     // Replaces the file atomically: a failed write leaves the old file as it was.
     bool write(const QString& fileName, const MacroScript& script) const;
 
-    // Results for the caller's information; the editor goes on either way.
-    bool rename(const QString& fileName, const QString& newFileName) const;
+    // Never replaces an entry at newFileName, even one that appears during the call.
+    RenameResult rename(const QString& fileName, const QString& newFileName) const;
+
+    // The result for the caller's information; the editor goes on either way.
     bool remove(const QString& fileName) const;
 
 private:

@@ -13,6 +13,7 @@ void EditorDesktop::SetUp() {
         GTEST_SKIP() << "needs Xvfb and xdotool";
     }
     ASSERT_TRUE(privateTemp.isValid());
+    ASSERT_TRUE(tempShared);
     ASSERT_TRUE(dataHome.isValid());
     folder = dataHome.path() + QStringLiteral("/ZNS-V40/UserData/0/zns/");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -31,12 +32,18 @@ void EditorDesktop::TearDown() {
     cleanup.acquire();
 }
 
+bool EditorDesktop::shareTempFolder(const QTemporaryDir& dir) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    return dir.isValid() && qputenv("TMPDIR", dir.path().toUtf8());
+}
+
 QString EditorDesktop::startEditor() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), desktop->display());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("TMPDIR"), privateTemp.path());
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
     // On a real X server Qt loads system libraries (D-Bus, input methods) that keep
     // memory to the end; the editor's own leaks are checked by the in-process tests.

@@ -24,7 +24,13 @@ protected:
     QString startEditor();
     QByteArray readMacro(const char* fileName) const;
 
+    // Makes dir this process's temporary folder, with no runtime folder.
+    static bool shareTempFolder(const QTemporaryDir& dir);
+
     QTemporaryDir privateTemp;
+    // Before the host's queue is made: the editor and the host must name their queues in the
+    // same folder, the user's own under privateTemp.
+    bool tempShared = shareTempFolder(privateTemp);
     QTemporaryDir dataHome;
     QString folder;
     std::unique_ptr<DesktopSession> desktop;

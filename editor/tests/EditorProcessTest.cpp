@@ -5,10 +5,20 @@
 #include <windows.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <utility>
@@ -25,10 +35,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(privateTemp.isValid());
         ASSERT_TRUE(dataHome.isValid());
-        // The single-instance segment's key file lives in TMPDIR: a private one keeps this
-        // test apart from any editor the user runs and from tests running beside it.
+        // The single-instance lock and the queues live in the user's folder under TMPDIR
+        // (with no runtime folder): a private one keeps this test apart from any editor the
+        // user runs and from tests running beside it. This process looks there too.
+        qputenv("TMPDIR", privateTemp.path().toUtf8());
+        qunsetenv("XDG_RUNTIME_DIR");
         environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), privateTemp.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("LSAN_OPTIONS"),
@@ -101,6 +113,63 @@ TEST_F(EditorProcess, SegmentOfACrashedEditorDoesNotLockTheNextOneOut) {
     QProcess& next = start({QStringLiteral("0"), QStringLiteral("2052")});
     EXPECT_TRUE(waitUntilServing(next)) << next.readAllStandardError().toStdString();
     EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+// Another user (nobody) holds a segment under the very System V key this user's editor
+// gets, as a colliding key file inode would give it: attached by a running process, or
+// left behind by a killed one. This user's editor starts all the same.
+TEST_F(EditorProcess, AnotherUsersSegmentOnTheEditorsKeyDoesNotStopIt) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user (nobody)";
+    }
+    const uid_t nobody = 65534;
+    // Shared as /tmp is, so that the other user can make the key file.
+    ASSERT_EQ(chmod(QFile::encodeName(privateTemp.path()).constData(), 01777), 0);
+    const QByteArray keyFile =
+        QFile::encodeName(SingleInstance(QString::fromLatin1(kInstanceKey)).nativeKey());
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "left behind");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t other = fork();
+        if (other == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+                _exit(2);
+            }
+            const int fd = open(keyFile.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+            const int id =
+                fd >= 0 ? shmget(ftok(keyFile.constData(), 'Q'), 1, 0600 | IPC_CREAT) : -1;
+            if (id < 0 ||
+                (running && shmat(id, nullptr, SHM_RDONLY) == reinterpret_cast<void*>(-1))) {
+                _exit(3);
+            }
+            const char done = 1;
+            if (write(ready[1], &done, 1) != 1) {
+                _exit(4);
+            }
+            if (running) {
+                pause();
+            }
+            _exit(0);
+        }
+        char done = 0;
+        const bool made = read(ready[0], &done, 1) == 1;
+        close(ready[0]);
+        close(ready[1]);
+        const int segment = shmget(ftok(keyFile.constData(), 'Q'), 0, 0);
+
+        if (made && segment >= 0) {
+            QProcess& editor = start({QStringLiteral("0"), QStringLiteral("1033")});
+            EXPECT_TRUE(waitUntilServing(editor)) << editor.readAllStandardError().toStdString();
+            editor.kill();
+            editor.waitForFinished(10000);
+        }
+        kill(other, SIGKILL);
+        waitpid(other, nullptr, 0);
+        ASSERT_TRUE(made);
+        ASSERT_GE(segment, 0);
+        shmctl(segment, IPC_RMID, nullptr);
+    }
 }
 
 TEST_F(EditorProcess, WithoutAnXDisplayItSaysHowToRunIt) {

@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QValidator>
 
 #include <ostream>
 #include <string>
@@ -84,6 +86,46 @@ TEST_F(MainWindowMacros, CycleCountRefusesWhatTheValidatorRefuses) {
     }
     EXPECT_EQ(readMacro(QStringLiteral("Macro2.zns")), macroFile("Macro2", "7", "0"));
     EXPECT_EQ(notifications(), 0);
+}
+
+// The boxes take a plain decimal number whatever the user's locale: "1,000" would be saved
+// as Repeats=0 and recorded as "Delay 1,000", which no player can use.
+TEST_F(MainWindowMacros, NumberBoxesTakePlainDigitsOnly) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    writeThreeMacros();
+    openWindow();
+    selectMacro(1);
+    widget<QRadioButton>("rb_defaulttime")->click();
+    const struct {
+        const char* text;
+        QValidator::State state;
+    } cases[] = {
+        {"1,000", QValidator::Invalid}, {"1.000", QValidator::Invalid},
+        {"1 000", QValidator::Invalid}, {"+5", QValidator::Invalid},
+        {"٣", QValidator::Invalid},     {"1000", QValidator::Acceptable},
+        {"0", QValidator::Acceptable},  {"100000", QValidator::Acceptable},
+    };
+    for (const char* box : {"le_cycletimes", "le_delaytime"}) {
+        const QValidator* validator = widget<QLineEdit>(box)->validator();
+        ASSERT_NE(validator, nullptr) << box;
+        for (const auto& entry : cases) {
+            QString text = QString::fromUtf8(entry.text);
+            int position = text.size();
+            EXPECT_EQ(validator->validate(text, position), entry.state) << box << " " << entry.text;
+        }
+    }
+
+    // Pasted or typed, the separator never gets in, and nothing is saved for it.
+    auto* cycles = widget<QLineEdit>("le_cycletimes");
+    cycles->setText(QStringLiteral("1,000"));
+    QTest::keyClick(cycles, Qt::Key_Return);
+    EXPECT_EQ(readMacro(QStringLiteral("Macro2.zns")), macroFile("Macro2", "7", "0"));
+    EXPECT_EQ(notifications(), 0);
+    typeAndReturn("le_cycletimes", QStringLiteral("1,000"));
+    EXPECT_EQ(cycles->text(), QStringLiteral("1000"));
+    EXPECT_EQ(readMacro(QStringLiteral("Macro2.zns")), macroFile("Macro2", "1000", "0"));
+    QLocale::setDefault(previous);
 }
 
 TEST_F(MainWindowMacros, StopModeIsWrittenOnlyWhenItChanges) {
@@ -166,6 +208,42 @@ TEST_F(MainWindowMacros, RenamingMovesTheFileAndNotifiesOnce) {
     EXPECT_EQ(notifications(), 1);
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(notifications(), 1);
+}
+
+// A file that arrived after the start is not in the list, but it is data all the same: a
+// rename onto its name is refused as one onto a listed macro is.
+TEST_F(MainWindowMacros, RenamingOntoAFileThatArrivedAfterTheStartIsRefused) {
+    writeThreeMacros();
+    openWindow();
+    const QByteArray arrived = macroFile("B", "7", "1", "KeyDown \"Z\"\r\n");
+    writeMacro(QStringLiteral("B.zns"), arrived);
+    const QByteArray first = readMacro(QStringLiteral("Macro1.zns"));
+    selectMacro(0);
+    typeAndReturn("le_name", QStringLiteral("B"));
+    EXPECT_EQ(readMacro(QStringLiteral("B.zns")), arrived);
+    EXPECT_EQ(readMacro(QStringLiteral("Macro1.zns")), first);
+    EXPECT_EQ(listEntries().at(0), QStringLiteral("Macro1"));
+    EXPECT_EQ(widget<QLineEdit>("le_name")->text(), QStringLiteral("Macro1"));
+    EXPECT_EQ(macroFiles(), (QStringList{"B.zns", "Macro1.zns", "Macro2.zns", "Macro3.zns"}));
+    EXPECT_EQ(notifications(), 0);
+
+    // Another name still renames.
+    typeAndReturn("le_name", QStringLiteral("C"));
+    EXPECT_EQ(macroFiles(), (QStringList{"B.zns", "C.zns", "Macro2.zns", "Macro3.zns"}));
+    EXPECT_EQ(readMacro(QStringLiteral("B.zns")), arrived);
+    EXPECT_EQ(notifications(), 1);
+}
+
+TEST_F(MainWindowMacros, AddingPassesOverAFileThatArrivedAfterTheStart) {
+    writeThreeMacros();
+    openWindow();
+    const QByteArray arrived = macroFile("Macro4", "7", "1", "KeyDown \"Z\"\r\n");
+    writeMacro(QStringLiteral("Macro4.zns"), arrived);
+    widget<QPushButton>("pb_addmacro")->click();
+    EXPECT_EQ(readMacro(QStringLiteral("Macro4.zns")), arrived);
+    EXPECT_EQ(widget<QLineEdit>("le_name")->text(), QStringLiteral("Macro5"));
+    EXPECT_EQ(macroFiles(), (QStringList{"Macro1.zns", "Macro2.zns", "Macro3.zns", "Macro4.zns",
+                                         "Macro5.zns"}));
 }
 
 TEST_F(MainWindowMacros, EmptiedNameKeepsTheMacrosNameAndRewritesIt) {

@@ -310,6 +310,26 @@ TEST_F(MainWindowRecording, ClosingTheEditorWhileRecordingKeepsTheOldStepsAndNoH
     EXPECT_EQ(notifications(), 0);
 }
 
+// Hooks that cannot be installed (here: no display and no other source of input) leave the
+// window idle and the macro as it was, however often the button is pressed.
+TEST_F(MainWindowRecording, AHookThatCannotBeInstalledKeepsTheStepsAndTheIdleLook) {
+    platform::testing::EnableInjectedInput(false);
+    const QByteArray before = readMacro(QStringLiteral("Jump.zns"));
+    const MacroStepList steps = shownSteps();
+    ASSERT_EQ(steps.size(), 2);
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        clickRecord();
+        EXPECT_FALSE(hooksInstalled());
+        EXPECT_EQ(recordButton()->text(), QStringLiteral("startRecord"));
+        EXPECT_TRUE(widget<QWidget>("cb_macrolist")->isEnabled());
+        EXPECT_TRUE(widget<QWidget>("le_cycletimes")->isEnabled());
+        EXPECT_EQ(shownSteps(), steps);
+    }
+    EXPECT_EQ(readMacro(QStringLiteral("Jump.zns")), before);
+    EXPECT_EQ(notifications(), 0);
+}
+
 using RecordingWithoutMacro = RecordingFixture;
 
 TEST_F(RecordingWithoutMacro, AClickAddsAMacroWithoutRecordingAndTheNextRecordsIntoIt) {

@@ -1,6 +1,7 @@
 // The step view in the window: it shows the selected macro's steps, and an edit made in it
 // is written to the macro's file and reported to the host once.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -96,6 +97,26 @@ TEST_F(MainWindowStepView, CommittingTheSameTextWritesNothing) {
 
     EXPECT_EQ(readMacro(QStringLiteral("Jump.zns")), original);
     EXPECT_EQ(notifications(), 0);
+}
+
+// An edit left open while "+" brings an empty macro up: the editor closes with no cell to
+// reach the marker through, and no row of any macro may stay marked (its value text hidden).
+TEST_F(MainWindowStepView, AnEditLeftOpenForAnEmptyMacroLeavesNoRowMarked) {
+    selectMacro(0);
+    ASSERT_NE(openEditor(0), nullptr);
+    ASSERT_EQ(model()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("0"));
+
+    QTest::mouseClick(widget<QPushButton>("pb_addmacro"), Qt::LeftButton);
+    ASSERT_EQ(model()->rowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->viewport()->findChildren<QLineEdit*>().isEmpty(); }, kWaitMs));
+
+    for (int macro : {0, 1, 0}) {
+        SCOPED_TRACE(macro);
+        selectMacro(macro);
+        ASSERT_GT(model()->rowCount(), 0);
+        EXPECT_EQ(model()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("-1"));
+    }
 }
 
 }  // namespace

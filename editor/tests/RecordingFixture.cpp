@@ -9,7 +9,15 @@ void RecordingFixture::SetUp() {
     // Only injected input may reach the hooks: with a display the platform would also feed
     // them the real keyboard and mouse of whoever runs the tests.
     qunsetenv("DISPLAY");
+    // Without a display the injection is the only source of input, and hooks install only
+    // with a source.
+    platform::testing::EnableInjectedInput();
     EditorFixture::SetUp();
+}
+
+void RecordingFixture::TearDown() {
+    EditorFixture::TearDown();
+    platform::testing::EnableInjectedInput(false);
 }
 
 QPushButton* RecordingFixture::recordButton() {

@@ -15,6 +15,7 @@ class QTreeView;
 class RecordingFixture : public EditorFixture {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     QPushButton* recordButton();
     QTreeView* stepView();

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +15,7 @@
 #include <QTranslator>
 #include <QTreeView>
 
+#include "DecimalValidator.h"
 #include "HostNotifier.h"
 #include "ProcessWide.h"
 #include "TitleBandDragger.h"
@@ -65,6 +65,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 }
 
 MainWindow::~MainWindow() {
+    // Hiding the window on its way out takes the focus from a box, which would report a
+    // finished edit to a window whose macros are already gone.
+    for (QLineEdit* box : {ui.le_name, ui.le_cycletimes}) {
+        disconnect(box, nullptr, this, nullptr);
+    }
     // The hooks would reach a window that is gone; quitting while recording keeps nothing.
     recording->stop();
     // The view outlives the model and delegate, which are members.
@@ -154,7 +159,7 @@ void MainWindow::initControls() {
     ui.rb_recordtime->setChecked(true);
     ui.rb_defaulttime->setChecked(false);
     ui.le_delaytime->setText(QString::number(delayTime));
-    ui.le_delaytime->setValidator(new QIntValidator(0, kMaxCount, ui.le_delaytime));
+    ui.le_delaytime->setValidator(new DecimalValidator(0, kMaxCount, ui.le_delaytime));
     ui.le_delaytime->setEnabled(false);
     ui.rb_notime->setChecked(false);
 
@@ -169,7 +174,7 @@ void MainWindow::initControls() {
     stepScrollBar->setValue(stepScrollBar->maximum());
 
     ui.le_cycletimes->setText(QString::number(cycleTimes));
-    ui.le_cycletimes->setValidator(new QIntValidator(0, kMaxCount, ui.le_cycletimes));
+    ui.le_cycletimes->setValidator(new DecimalValidator(0, kMaxCount, ui.le_cycletimes));
     ui.le_cycletimes->setEnabled(false);
 
     ui.rb_breaktype1->setChecked(true);
@@ -272,7 +277,17 @@ void MainWindow::onEditFinished() {
         return;
     }
     const QString newFileName = newName + QStringLiteral(".zns");
-    MacroFolder(folderPath).rename(script.fileName, newFileName);
+    // A file of that name that was not loaded (it arrived after the start) is data too: the
+    // name is refused as a loaded one is, also when the file appears during the rename.
+    // Its own file name (an emptied box brings the old name back) is no rename at all.
+    const MacroFolder folder(folderPath);
+    if (newFileName != script.fileName &&
+        (folder.contains(newFileName) ||
+         folder.rename(script.fileName, newFileName) == RenameResult::TargetExists)) {
+        ui.le_name->setText(script.name);
+        ui.cb_macrolist->setItemText(currentIndex, script.name);
+        return;
+    }
     script.name = newName;
     script.fileName = newFileName;
     ui.le_name->clearFocus();
@@ -286,7 +301,9 @@ void MainWindow::on_pb_close_clicked() {
 void MainWindow::on_pb_addmacro_clicked() {
     int number = scripts.size() + 1;
     QString candidate = QStringLiteral("Macro%1").arg(number);
-    while (!isNameFree(candidate)) {
+    // A file that arrived after the start is data too: never write a new macro over it.
+    const MacroFolder folder(folderPath);
+    while (!isNameFree(candidate) || folder.contains(candidate + QStringLiteral(".zns"))) {
         candidate = QStringLiteral("Macro%1").arg(++number);
     }
     MacroScript script;

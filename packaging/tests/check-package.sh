@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: check-package.sh <build-dir> <probe> <pkglibdir>.
 # Builds the .deb from the build folder, checks its files and dependencies, unpacks it into a
-# scratch root, starts the unpacked editor on a private Xvfb over a scratch data folder (its
+# scratch root, starts the unpacked editor through the unpacked `keyloomctl edit` as the
+# desktop entry does, then by itself on a private Xvfb over a scratch data folder (its
 # window shows, in English and in Chinese, with nothing on standard error) and loads every
 # unpacked plug-in through its register export from a host placed beside them.
 set -euo pipefail
@@ -28,7 +29,6 @@ cat "$scratch/files"
 echo "== Its files"
 expected=(
     /usr/bin/keyloom
-    /usr/bin/keyloom-start
     /usr/bin/keyloomctl
     "/$pkglibdir/keyloomctl"
     "/$pkglibdir/libplatform.so"
@@ -70,9 +70,11 @@ dpkg -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/keyloom.desktop" || fail "desktop entry"
 grep -q 'ATTRS{idVendor}=="4d19".*TAG+="uaccess"' "$root/usr/lib/udev/rules.d/70-keyloom-rx4820.rules" ||
     fail "udev rule"
+grep -qxF 'Exec=keyloomctl edit' "$root/usr/share/applications/keyloom.desktop" ||
+    fail "the desktop entry does not start the editor through keyloomctl"
 # The unpacked programs take the unpacked libplatform, not the build's.
-for program in keyloom keyloom-start; do
-    found=$(ldd "$root/usr/bin/$program" | awk '$1 == "libplatform.so" {print $3}')
+for program in usr/bin/keyloom "$pkglibdir/keyloomctl"; do
+    found=$(ldd "$root/$program" | awk '$1 == "libplatform.so" {print $3}')
     [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$root/$pkglibdir/libplatform.so")" ] ||
         fail "$program takes libplatform from '$found', not from the package"
 done
@@ -92,7 +94,29 @@ unset XDG_RUNTIME_DIR
 # The single-instance key lives in TMPDIR: an editor running elsewhere does not count.
 export TMPDIR=$scratch/tmp
 mkdir -p "$TMPDIR"
-mkdir -p "$XDG_DATA_HOME/ZNS-V40/UserData/0/zns"
+
+# As the desktop entry starts it: the unpacked keyloomctl (through its link in bin) creates
+# the macro folder and starts the unpacked editor, with standard input at its end.
+"$root/usr/bin/keyloomctl" edit --language en </dev/null >"$scratch/edit-out" 2>"$scratch/edit-err" &
+edit=$!
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^KeyLoom$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    kill -0 "$edit" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$window" ] || { cat "$scratch/edit-out" "$scratch/edit-err"; fail "keyloomctl edit showed no editor"; }
+editor_pid=$(xdotool getwindowpid "$window")
+[ "$(readlink "/proc/$editor_pid/exe")" = "$(realpath "$root/usr/bin/keyloom")" ] ||
+    fail "keyloomctl edit started $(readlink "/proc/$editor_pid/exe"), not the unpacked editor"
+grep -qF "macros in $XDG_DATA_HOME/ZNS-V40/UserData/0/zns" "$scratch/edit-out" ||
+    { cat "$scratch/edit-out"; fail "keyloomctl edit did not say where the macros are"; }
+[ "$(stat -c %a "$XDG_DATA_HOME/ZNS-V40/UserData/0/zns")" = 700 ] || fail "macro folder not user-only"
+# Ended as by Ctrl+C, keyloomctl ends the editor with it.
+kill -INT "$edit"
+wait "$edit" || fail "keyloomctl edit ended with $?"
+kill -0 "$editor_pid" 2>/dev/null && fail "the editor outlived keyloomctl edit"
 
 # shot <language id>: starts the editor, waits for its window, saves a picture of the captions
 # and ends it.
@@ -132,5 +156,7 @@ echo "== The unpacked plug-ins, loaded by a host beside them"
 cp "$probe" "$root/$pkglibdir/"
 convert "$root/usr/share/icons/hicolor/48x48/apps/keyloom.png" -define icon:auto-resize=32,16 \
     "$scratch/keyloom.ico"
-"$root/$pkglibdir/$(basename "$probe")" "$scratch/keyloom.ico" || fail "plug-in probe"
+# The tray's icon lives on the session bus: the probe gets a private one.
+dbus-run-session -- "$root/$pkglibdir/$(basename "$probe")" "$scratch/keyloom.ico" ||
+    fail "plug-in probe"
 echo "== The package is sound"

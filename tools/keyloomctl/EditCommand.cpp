@@ -15,7 +15,7 @@ namespace keyloomctl {
 namespace {
 
 struct EditOptions {
-    std::string language = "en";
+    std::string language;  // from the locale unless given
     std::string editor;
     bool json = false;
 };
@@ -36,7 +36,8 @@ void Report(const Io& io, bool json, const std::string& event, const Json::Value
 }
 
 int RunEdit(const EditOptions& options, const Io& io) {
-    const std::optional<int> language = ParseLanguage(options.language);
+    const std::optional<int> language =
+        options.language.empty() ? LocaleLanguage() : ParseLanguage(options.language);
     if (!language) {
         throw Usage("unknown language \"" + options.language + "\" (en, zh or a language id)");
     }
@@ -96,7 +97,8 @@ void AddEditCommand(CLI::App& app, const Io& io, Action& action) {
         "edit",
         "Start the macro editor and print its changes; a line 'en' or 'zh' on standard "
         "input switches its language");
-    edit->add_option("--language", options->language, "en or zh (or a language id); default en");
+    edit->add_option("--language", options->language,
+                     "en or zh (or a language id); default: zh for a Chinese locale, en otherwise");
     edit->add_option("--editor", options->editor,
                      "the editor program (default: keyloom beside "
                      "this program, or installed)");

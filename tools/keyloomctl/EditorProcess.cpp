@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -44,6 +45,17 @@ std::optional<int> ParseLanguage(const std::string& text) {
     return std::nullopt;
 }
 
+int LocaleLanguage() {
+    // The first of these that is set decides, as for any program's messages.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return std::strncmp(value, "zh", 2) == 0 ? kChinese : kEnglish;
+        }
+    }
+    return kEnglish;
+}
+
 std::string LanguageName(int languageId) {
     return languageId == kEnglish   ? "en"
            : languageId == kChinese ? "zh"
@@ -58,8 +70,12 @@ std::string FindEditor(const std::string& override) {
     if (!override.empty()) {
         return override;
     }
+    // Installed, this program lies beside the plug-ins and the editor in the bin folder; the
+    // relative way there also holds for a package unpacked anywhere.
     for (const std::string& folder :
-         {ExecutableFolder(), std::string(KEYLOOMCTL_INSTALLED_BINDIR)}) {
+         {ExecutableFolder(),
+          ExecutableFolder() + "/" + std::string(KEYLOOMCTL_PKGLIBDIR_TO_BINDIR),
+          std::string(KEYLOOMCTL_INSTALLED_BINDIR)}) {
         const std::string candidate = folder + "/keyloom";
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
@@ -75,13 +91,24 @@ std::string EnsureMacroFolder() {
         throw Failed("the file store cannot tell where the macro folder is (is HOME set?)");
     }
     const std::string folder = text::WideToUtf8(path);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode)) {
-            throw Failed(folder + " is in the way of the macro folder: it is not a folder");
+    // The suite's levels down to the macro folder (base, user area, user, macros) must be
+    // real folders where they exist: nothing is created or written through a link. Above
+    // them, the data folder may be anywhere.
+    bool complete = true;
+    std::string level = folder;
+    for (int levels = 0; levels < 4 && level.find('/') != std::string::npos; ++levels) {
+        struct stat levelInfo {};
+        if (lstat(level.c_str(), &levelInfo) != 0) {
+            complete = false;
+        } else if (!S_ISDIR(levelInfo.st_mode)) {
+            throw Failed(level + " is in the way of the macro folder: it is not a folder");
         }
+        level.erase(level.rfind('/'));
+    }
+    if (complete) {
         return folder;
     }
+    struct stat info {};
     // An import creates the folders on its way; the placeholder goes again at once.
     char source[] = "/tmp/keyloomctl-XXXXXX";
     const int fd = mkstemp(source);

@@ -18,13 +18,17 @@ constexpr int kChinese = 2052;
 // "en", "zh", their long names or a decimal Windows language id; nullopt otherwise.
 std::optional<int> ParseLanguage(const std::string& text);
 std::string LanguageName(int languageId);
+// Chinese when the locale (LC_ALL, LC_MESSAGES or LANG, the first set) is a "zh" one,
+// English otherwise.
+int LocaleLanguage();
 
 // The message both sides registered, and the notification's wParam.
 UINT EditorMessage();
 constexpr WPARAM kMacrosChanged = 4;
 
-// The editor program: `override` when given, else beside this program, else the installed
-// one, else "keyloom" on the search path.
+// The editor program: `override` when given, else beside this program, else in the bin
+// folder of the installation this program belongs to, else the installed one, else
+// "keyloom" on the search path.
 std::string FindEditor(const std::string& override);
 
 // Makes sure the editor's macro folder exists, through the file store (which creates missing

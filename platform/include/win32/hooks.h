@@ -48,7 +48,10 @@ typedef struct tagMSLLHOOKSTRUCT {
 extern "C" {
 // Only WH_KEYBOARD_LL and WH_MOUSE_LL with thread id 0. The procedure runs on the calling
 // thread, inside its message pump; the newest hook is called first and a non-zero result
-// swallows the event. Returns null when the type or thread id is not supported.
+// swallows the event. Returns null when the type or thread id is not supported
+// (ERROR_INVALID_PARAMETER), and when no input source of the system can deliver input
+// (ERROR_DEVICE_NOT_AVAILABLE): no display, a server without the RECORD extension, or one
+// that does not answer within a few seconds.
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 // Passes the event to the next hook of the chain and returns its result (0 at the end).
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #include "record_connection.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
 
@@ -13,7 +14,26 @@ namespace platform::x11 {
 namespace {
 
 // A server that has not started recording by then is taken as unable to.
-constexpr std::chrono::seconds kStartTimeout{5};
+constexpr std::chrono::seconds kStartTimeout{2};
+
+// How long closing lets the server end the recording in order; after that the connections
+// close regardless, and the server ends it when it sees them go.
+constexpr std::chrono::milliseconds kCloseTimeout{500};
+
+// Waits for readable data on descriptor until deadline, then lets the display read it.
+// False once the deadline has passed.
+bool ReadBefore(Display* display, int descriptor, std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        return false;
+    }
+    pollfd data{descriptor, POLLIN, 0};
+    if (poll(&data, 1, static_cast<int>(left.count())) > 0) {
+        XRecordProcessReplies(display);
+    }
+    return true;
+}
 
 std::unique_ptr<XConnection> OpenDisplay() {
     const char* name = std::getenv("DISPLAY");
@@ -71,11 +91,15 @@ std::unique_ptr<RecordConnection> RecordConnection::Open() {
         return nullptr;
     }
     const unsigned numLockMask = FindNumLockMask(control->get());
+    // Never shown: the nudges go to it, and the server sends them back to this connection.
+    Display* display = control->get();
+    const Window nudgeWindow = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0,
+                                             CopyFromParent, InputOnly, nullptr, 0, nullptr);
     // The data connection must not enable the context before the server has created it.
-    XSync(control->get(), False);
+    XSync(display, False);
 
-    std::unique_ptr<RecordConnection> connection(
-        new RecordConnection(std::move(control), std::move(data), context, numLockMask));
+    std::unique_ptr<RecordConnection> connection(new RecordConnection(
+        std::move(control), std::move(data), context, numLockMask, nudgeWindow));
     if (connection->ServerGone() ||
         !XRecordEnableContextAsync(connection->data_->get(), context, &RecordConnection::OnData,
                                    reinterpret_cast<XPointer>(connection.get())) ||
@@ -90,14 +114,8 @@ std::unique_ptr<RecordConnection> RecordConnection::Open() {
 bool RecordConnection::WaitUntilRecording() {
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (!recording_ && !ServerGone()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (!ReadBefore(data_->get(), DataDescriptor(), deadline)) {
             return false;
-        }
-        pollfd data{DataDescriptor(), POLLIN, 0};
-        if (poll(&data, 1, static_cast<int>(left.count())) > 0) {
-            XRecordProcessReplies(data_->get());
         }
     }
     return recording_;
@@ -105,26 +123,51 @@ bool RecordConnection::WaitUntilRecording() {
 
 RecordConnection::RecordConnection(std::unique_ptr<XConnection> control,
                                    std::unique_ptr<XConnection> data, XRecordContext context,
-                                   unsigned numLockMask)
+                                   unsigned numLockMask, Window nudgeWindow)
     : control_(std::move(control)),
       data_(std::move(data)),
       context_(context),
-      numLockMask_(numLockMask) {}
+      numLockMask_(numLockMask),
+      nudgeWindow_(nudgeWindow) {}
 
 RecordConnection::~RecordConnection() {
-    if (!ServerGone() && !ServerClosedData()) {
-        // Disabling ends the data stream; closing the data connection then reads up to
-        // its end.
+    if (!ServerGone() && !ServerClosedData() && !ServerClosedControl()) {
+        // Disabling ends the data stream, which lets the recording's reply state go; a
+        // server that does not answer in time is not waited for.
         XRecordDisableContext(control_->get(), context_);
         XRecordFreeContext(control_->get(), context_);
-        XSync(control_->get(), False);
+        XFlush(control_->get());
+        const auto deadline = std::chrono::steady_clock::now() + kCloseTimeout;
+        while (recording_ && !ServerGone() && !ServerClosedData()) {
+            if (!ReadBefore(data_->get(), DataDescriptor(), deadline)) {
+                break;
+            }
+        }
     }
+    // A normal close makes a round trip on each connection; the server frees everything
+    // of a client that goes anyway.
+    data_->MarkLost();
+    control_->MarkLost();
     data_.reset();
     control_.reset();
 }
 
 int RecordConnection::DataDescriptor() const {
     return ConnectionNumber(data_->get());
+}
+
+int RecordConnection::ControlDescriptor() const {
+    return ConnectionNumber(control_->get());
+}
+
+bool RecordConnection::ServerClosedControl() {
+    char next = 0;
+    if (recv(ControlDescriptor(), &next, 1, MSG_PEEK | MSG_DONTWAIT) != 0) {
+        return false;
+    }
+    data_->MarkLost();
+    control_->MarkLost();
+    return true;
 }
 
 // Finding the end of the stream here, before any Xlib call reads or writes, spares Xlib's
@@ -150,9 +193,34 @@ bool RecordConnection::Read(std::vector<RecordedEvent>& events) {
     return !ServerGone();
 }
 
-bool RecordConnection::Flush() {
-    if (!ServerGone() && !ServerClosedData()) {
-        XSync(control_->get(), False);
+bool RecordConnection::Nudge() {
+    if (nudgeOutstanding_ || ServerGone()) {
+        return !ServerGone();
+    }
+    XEvent nudge{};
+    nudge.xclient.type = ClientMessage;
+    nudge.xclient.window = nudgeWindow_;
+    nudge.xclient.format = 32;
+    nudge.xclient.message_type = XA_INTEGER;
+    // With no event mask the server sends the event to the window's creator, this
+    // connection, and flushes every client's output on the way.
+    XSendEvent(control_->get(), nudgeWindow_, False, NoEventMask, &nudge);
+    XFlush(control_->get());
+    nudgeOutstanding_ = true;
+    return !ServerGone();
+}
+
+bool RecordConnection::ReadControl() {
+    if (ServerGone() || ServerClosedControl()) {
+        return false;
+    }
+    Display* display = control_->get();
+    while (!ServerGone() && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && event.xclient.window == nudgeWindow_) {
+            nudgeOutstanding_ = false;
+        }
     }
     return !ServerGone();
 }
@@ -161,6 +229,8 @@ void RecordConnection::OnData(XPointer self, XRecordInterceptData* data) {
     auto* connection = reinterpret_cast<RecordConnection*>(self);
     if (data->category == XRecordStartOfData) {
         connection->recording_ = true;
+    } else if (data->category == XRecordEndOfData) {
+        connection->recording_ = false;
     }
     if (data->category == XRecordFromServer && connection->sink_ != nullptr &&
         data->data_len * 4 >= sizeof(xEvent)) {

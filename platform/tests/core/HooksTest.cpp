@@ -60,10 +60,14 @@ LRESULT CALLBACK MouseHook(int code, WPARAM wParam, LPARAM lParam) {
 class HooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::testing::EnableInjectedInput();
         activeLog = &log;
         swallowInB = false;
     }
-    void TearDown() override { activeLog = nullptr; }
+    void TearDown() override {
+        activeLog = nullptr;
+        platform::testing::EnableInjectedInput(false);
+    }
     HookLog log;
 };
 

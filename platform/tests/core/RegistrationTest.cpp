@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "../../src/linux/core/input_sources.h"
 #include "../../src/linux/core/window_dispatch.h"
+#include "platform/input_source.h"
+#include "platform/testing/input.h"
 
 namespace {
 
@@ -98,6 +103,7 @@ LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam) {
 TEST(InputSourcesTest, EverySourceHearsEachChangeOfTheChains) {
     RecordingSource& source = TestSource();
     EXPECT_FALSE(platform::detail::AddInputSource(source));  // once is enough
+    source.SetCanDeliver(true);
     source.TakeTold();
 
     const HHOOK keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, &PassOn, nullptr, 0);
@@ -117,6 +123,60 @@ TEST(InputSourcesTest, EverySourceHearsEachChangeOfTheChains) {
     // Hooks that end with their thread are a change too, told on that thread.
     std::thread([] { SetWindowsHookExW(WH_MOUSE_LL, &PassOn, nullptr, 0); }).join();
     EXPECT_EQ(source.TakeTold(), (Told{{false, true}, {false, false}}));
+    source.SetCanDeliver(false);
+}
+
+// Keeps DISPLAY unset for a test, so that no system source runs, and restores it after.
+class NoDisplay {
+public:
+    NoDisplay() {
+        const char* display = std::getenv("DISPLAY");
+        saved_ = display != nullptr ? std::optional<std::string>(display) : std::nullopt;
+        unsetenv("DISPLAY");
+    }
+    ~NoDisplay() {
+        if (saved_) {
+            setenv("DISPLAY", saved_->c_str(), 1);
+        }
+    }
+    NoDisplay(const NoDisplay&) = delete;
+    NoDisplay& operator=(const NoDisplay&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// A hook nothing can ever call is not installed: the caller learns it and why, the chain is
+// left as it was, and the sources hear that it went again.
+TEST(InputSourcesTest, HookFailsToInstallWhenNoSourceCanDeliver) {
+    const NoDisplay noDisplay;
+    platform::testing::EnableInjectedInput(false);
+    RecordingSource& source = TestSource();
+    source.SetCanDeliver(false);
+    source.TakeTold();
+    using Told = std::vector<std::pair<bool, bool>>;
+
+    const struct {
+        int type;
+        Told told;
+    } cases[] = {{WH_KEYBOARD_LL, {{true, false}, {false, false}}},
+                 {WH_MOUSE_LL, {{false, true}, {false, false}}}};
+    for (const auto& hookCase : cases) {
+        SCOPED_TRACE(hookCase.type);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(SetWindowsHookExW(hookCase.type, &PassOn, nullptr, 0), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_AVAILABLE);
+        EXPECT_FALSE(platform::HasHooks(hookCase.type));
+        EXPECT_EQ(source.TakeTold(), hookCase.told);
+    }
+
+    // The injection of the test interface counts as a source once a test enables it.
+    platform::testing::EnableInjectedInput();
+    const HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, &PassOn, nullptr, 0);
+    EXPECT_NE(hook, nullptr);
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    platform::testing::EnableInjectedInput(false);
+    source.TakeTold();
 }
 
 TEST(InputSourcesTest, AnySourceThatCanDeliverIsEnough) {

@@ -25,18 +25,21 @@ HookThread::~HookThread() {
 
 void HookThread::InstallHooks() {
     keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardProc, nullptr, 0);
+    const DWORD keyboardError = keyboardHook == nullptr ? GetLastError() : 0;
     mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &MouseProc, nullptr, 0);
+    const DWORD mouseError = mouseHook == nullptr ? GetLastError() : 0;
     std::lock_guard<std::mutex> lock(mutex_);
+    installError_ = keyboardError != 0 ? keyboardError : mouseError;
     installed_ = keyboardHook != nullptr && mouseHook != nullptr;
     hooked_ = installed_;
 }
 
 void HookThread::RemoveHooks() {
-    if (keyboardHook != nullptr) {
-        UnhookWindowsHookEx(mouseHook);
-        UnhookWindowsHookEx(keyboardHook);
-        keyboardHook = nullptr;
-        mouseHook = nullptr;
+    for (HHOOK* hook : {&mouseHook, &keyboardHook}) {
+        if (*hook != nullptr) {
+            UnhookWindowsHookEx(*hook);
+            *hook = nullptr;
+        }
     }
     {
         // Under the lock, so that a waiter cannot miss the change between its check and

@@ -31,6 +31,8 @@ public:
     HookThread& operator=(const HookThread&) = delete;
 
     bool Installed() const { return installed_; }
+    // The last error of the first install that failed, 0 when both succeeded.
+    DWORD InstallError() const { return installError_; }
 
     // Waits until the events seen so far satisfy done, or the time is up. Returns them.
     std::vector<SeenEvent> WaitFor(const std::function<bool(const std::vector<SeenEvent>&)>& done,
@@ -55,6 +57,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<SeenEvent> seen_;
+    DWORD installError_ = 0;
     bool installed_ = false;
     std::atomic<bool> hooked_{false};
     std::atomic<bool> removeOnKeyDown_{false};

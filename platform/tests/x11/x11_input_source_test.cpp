@@ -1,16 +1,22 @@
 // The X11 source end to end: a private Xvfb, keys and clicks sent with XTest, and hooks
 // installed as the editor and the hotkey plug-in install them.
 #include "../../src/x11/record_source.h"
+#include "platform/input_source.h"
 #include "hook_thread.h"
 #include "xtest_sender.h"
 #include "xvfb_server.h"
 
 #include <dirent.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -318,9 +324,10 @@ TEST_F(X11InputSource, ServerThatGoesAwayEndsTheSourceQuietly) {
     server_->Kill();
     EXPECT_TRUE(Eventually([&] { return !source->Running(); }));
     source.reset();
-    // With the server gone, hooks install and remove without a source.
+    // With the server gone nothing can deliver input: hooks do not install, and say why.
     HookThread hooks;
-    EXPECT_TRUE(hooks.Installed());
+    EXPECT_FALSE(hooks.Installed());
+    EXPECT_EQ(hooks.InstallError(), DWORD{ERROR_DEVICE_NOT_AVAILABLE});
 }
 
 TEST_F(X11InputSource, HooksOnANewServerSeeInputAfterTheOldOneWentAway) {
@@ -342,6 +349,113 @@ TEST_F(X11InputSource, HooksOnANewServerSeeInputAfterTheOldOneWentAway) {
     const Events seen = hooks.WaitFor([](const Events& e) { return HasKeyEvents(e, 2); });
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].key.vkCode, DWORD{'A'});
+}
+
+// Keeps DISPLAY as it was before the test.
+class DisplayVariable {
+public:
+    DisplayVariable() {
+        const char* display = std::getenv("DISPLAY");
+        saved_ = display != nullptr ? std::optional<std::string>(display) : std::nullopt;
+    }
+    ~DisplayVariable() {
+        if (saved_) {
+            setenv("DISPLAY", saved_->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+    DisplayVariable(const DisplayVariable&) = delete;
+    DisplayVariable& operator=(const DisplayVariable&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// A server that cannot record (it lacks the extension) cannot feed hooks: they do not
+// install, rather than install and never be called.
+TEST(X11InputSourceWithoutRecord, HooksDoNotInstall) {
+    const DisplayVariable restore;
+    std::string whyNot;
+    std::unique_ptr<XvfbServer> server = XvfbServer::Start(whyNot, {"-extension", "RECORD"});
+    if (!server) {
+        GTEST_SKIP() << whyNot;
+    }
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    EXPECT_EQ(x11::RecordSource::Start(), nullptr);
+    HookThread hooks;
+    EXPECT_FALSE(hooks.Installed());
+    EXPECT_EQ(hooks.InstallError(), DWORD{ERROR_DEVICE_NOT_AVAILABLE});
+    EXPECT_FALSE(HasHooks(WH_KEYBOARD_LL));
+    EXPECT_FALSE(HasHooks(WH_MOUSE_LL));
+    EXPECT_EQ(SourceThreadCount(), 0u);
+}
+
+// Listens as display :N on the abstract socket that Xlib tries first, accepts nothing and
+// answers nothing: a server that has stopped, as far as a client can tell.
+class SilentServer {
+public:
+    SilentServer() {
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        for (int number = 6100; listener_ >= 0 && number < 6200; ++number) {
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            // Abstract: the first byte stays zero, and the length counts no terminator.
+            path.copy(address.sun_path + 1, path.size());
+            const auto length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+            if (access(path.c_str(), F_OK) != 0 &&
+                bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                listen(listener_, 8) == 0) {
+                name_ = ":" + std::to_string(number);
+                return;
+            }
+        }
+    }
+    ~SilentServer() { Stop(); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    // Empty when no display number was free.
+    const std::string& Name() const { return name_; }
+
+    // Closing the listener resets the connections it never accepted.
+    void Stop() {
+        if (listener_ >= 0) {
+            close(listener_);
+            listener_ = -1;
+        }
+    }
+
+private:
+    int listener_ = -1;
+    std::string name_;
+};
+
+// Installing a hook waits for such a server only a bounded time, then fails; another install
+// meanwhile fails at once instead of piling up threads; the thread left waiting ends when the
+// server goes.
+TEST(X11InputSourceSilentServer, HookInstallGivesUpAndTheWaitingThreadEndsWithTheServer) {
+    const DisplayVariable restore;
+    SilentServer server;
+    if (server.Name().empty()) {
+        GTEST_SKIP() << "no free display number for the silent server";
+    }
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    {
+        HookThread hooks;
+        EXPECT_FALSE(hooks.Installed());
+        EXPECT_EQ(hooks.InstallError(), DWORD{ERROR_DEVICE_NOT_AVAILABLE});
+    }
+    EXPECT_EQ(SourceThreadCount(), 1u);  // still waiting for the server's first reply
+    {
+        HookThread hooks;
+        EXPECT_FALSE(hooks.Installed());
+    }
+    EXPECT_EQ(SourceThreadCount(), 1u);
+    server.Stop();
+    EXPECT_TRUE(Eventually([] { return SourceThreadCount() == 0; }));
 }
 
 TEST(X11InputSourceWithoutServer, NoDisplayGivesNoSource) {

@@ -42,7 +42,8 @@ void Reap(pid_t pid) {
 
 }  // namespace
 
-std::unique_ptr<XvfbServer> XvfbServer::Start(std::string& whyNot) {
+std::unique_ptr<XvfbServer> XvfbServer::Start(std::string& whyNot,
+                                              const std::vector<std::string>& extraArguments) {
     const std::string xvfb = FindInPath("Xvfb");
     if (xvfb.empty()) {
         whyNot = "Xvfb is not installed (Debian package xvfb)";
@@ -63,6 +64,7 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(std::string& whyNot) {
     // without cleaning up leaves no server behind.
     std::vector<std::string> args = {xvfb,      "-displayfd", "3",           "-nolisten", "tcp",
                                      "-screen", "0",          "1280x800x24", "-terminate"};
+    args.insert(args.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());

@@ -5,13 +5,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::testing {
 
 class XvfbServer {
 public:
     // Null, with the reason in whyNot, when Xvfb is not installed or does not come up.
-    static std::unique_ptr<XvfbServer> Start(std::string& whyNot);
+    // extraArguments go to Xvfb after its usual ones (for instance "-extension", "RECORD").
+    static std::unique_ptr<XvfbServer> Start(std::string& whyNot,
+                                             const std::vector<std::string>& extraArguments = {});
     ~XvfbServer();  // ends the server if it still runs
 
     XvfbServer(const XvfbServer&) = delete;

@@ -7,6 +7,8 @@
 namespace hotkey_test {
 
 void HotKeyHostTest::SetUp() {
+    // Keys come from the test interface; without a display it is the only source of input.
+    platform::testing::EnableInjectedInput();
     ASSERT_TRUE(library.IsLoaded()) << library.Error();
     ClearSlotLogs();
 }

@@ -23,6 +23,7 @@ constexpr DWORD kVkA = 0x41;
 }
 
 TEST(HotKeyUnloadTest, ReleasedLibraryUnloadsWithoutLeavingItsHook) {
+    platform::testing::EnableInjectedInput();
     platform::testing::MessageThread host;
     HotKeyLibrary library;
     ASSERT_TRUE(library.IsLoaded()) << library.Error();
@@ -76,6 +77,7 @@ void UnloadWithHookInstalled() {
 
 TEST(HotKeyUnloadDeathTest, UnloadingWithEntriesLeftRemovesTheHook) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    platform::testing::EnableInjectedInput();
     EXPECT_EXIT(UnloadWithHookInstalled(), ::testing::ExitedWithCode(0), "");
 }
 

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -174,6 +175,104 @@ TEST_F(KeyloomctlEdit, AnUnknownLanguageLineIsReportedAndTheEditorKeepsRunning) 
     const ToolResult result = edit.Finish(60s);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(Xdotool({"search", "--onlyvisible", "--name", "^KeyLoom$"}).exitCode, 0);
+}
+
+// Before the editor starts: the macro folder, and the arguments the editor is given. A
+// stand-in editor reports its arguments; no display is needed.
+class KeyloomctlEditStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        editor = scratch.File("keyloom");
+        WriteFile(editor, "#!/bin/sh\necho \"arguments $*\"\n");
+        std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+        dataHome = scratch.File("data");  // missing, as on a new account
+    }
+    ToolResult Edit(Environment environment, std::vector<std::string> args = {}) {
+        environment.insert({{"XDG_DATA_HOME", dataHome},
+                            {"TMPDIR", temp.Path()},
+                            {"LC_ALL", ""},
+                            {"LC_MESSAGES", ""},
+                            {"LANG", ""}});
+        args.insert(args.begin(), {"edit", "--editor", editor});
+        return RunTool(args, "", environment);
+    }
+    std::string MacroFolder() const { return dataHome + "/ZNS-V40/UserData/0/zns"; }
+
+    TempFolder scratch;
+    TempFolder temp;
+    std::string editor;
+    std::string dataHome;
+};
+
+TEST_F(KeyloomctlEditStart, CreatesTheMacroFolderUserOnlyAndSaysWhereItIs) {
+    const ToolResult result = Edit({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("macros in " + MacroFolder() + "\n"));
+    EXPECT_THAT(result.out, HasSubstr("editor ended (exit code 0)"));
+    ASSERT_TRUE(std::filesystem::is_directory(MacroFolder()));
+    // Every level below the data folder, which was missing too.
+    for (const std::string& level : {dataHome + "/ZNS-V40", dataHome + "/ZNS-V40/UserData",
+                                     dataHome + "/ZNS-V40/UserData/0", MacroFolder()}) {
+        struct stat status {};
+        ASSERT_EQ(stat(level.c_str(), &status), 0) << level;
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << level;
+    }
+    // The placeholder that made the folder is gone again.
+    EXPECT_TRUE(std::filesystem::is_empty(MacroFolder()));
+}
+
+TEST_F(KeyloomctlEditStart, AnExistingFolderAndItsMacrosStay) {
+    std::filesystem::create_directories(MacroFolder());
+    WriteFile(MacroFolder() + "/Macro1.zns", "[General]\r\n");
+    const ToolResult result = Edit({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(MacroFolder() + "/Macro1.zns"), "[General]\r\n");
+}
+
+TEST_F(KeyloomctlEditStart, TheLanguageIsTheOneAskedForOrTheLocales) {
+    struct Case {
+        Environment environment;
+        std::vector<std::string> args;
+        const char* language;
+    };
+    const Case cases[] = {
+        {{}, {}, " 1033\n"},
+        {{{"LANG", "zh_CN.UTF-8"}}, {}, " 2052\n"},
+        {{{"LANG", "zh_CN.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, {}, " 1033\n"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "zh_TW.UTF-8"}}, {}, " 2052\n"},
+        {{{"LANG", "de_DE.UTF-8"}}, {}, " 1033\n"},
+        {{{"LANG", "zh_CN.UTF-8"}}, {"--language", "en"}, " 1033\n"},
+        {{}, {"--language", "zh"}, " 2052\n"},
+    };
+    for (const Case& each : cases) {
+        const ToolResult result = Edit(each.environment, each.args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        // The editor's line: the host thread's id, then the language.
+        const std::size_t line = result.out.find("arguments ");
+        ASSERT_NE(line, std::string::npos) << result.out;
+        const std::string arguments =
+            result.out.substr(line, result.out.find('\n', line) + 1 - line);
+        EXPECT_THAT(arguments, ::testing::MatchesRegex("arguments [1-9][0-9]* [0-9]+\n"));
+        EXPECT_THAT(arguments, ::testing::EndsWith(each.language)) << result.out;
+    }
+}
+
+TEST_F(KeyloomctlEditStart, ALinkInTheTreeIsRefusedAndTheEditorNotStarted) {
+    const std::string elsewhere = scratch.File("elsewhere");
+    // The link's place below the data folder: a level on the way, the macro folder itself.
+    for (const char* level : {"ZNS-V40", "ZNS-V40/UserData/0/zns"}) {
+        SCOPED_TRACE(level);
+        const std::string link = dataHome + "/" + level;
+        std::filesystem::remove_all(dataHome);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(elsewhere);
+        std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+        std::filesystem::create_directory_symlink(elsewhere, link);
+        const ToolResult result = Edit({});
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        EXPECT_THAT(result.out, ::testing::Not(HasSubstr("arguments ")));
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    }
 }
 
 }  // namespace

@@ -16,6 +16,17 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// The keys come from the test interface: without a display it is the only source of input,
+// and the commands' hooks install only with a source.
+class InjectedInput : public ::testing::Environment {
+public:
+    void SetUp() override { platform::testing::EnableInjectedInput(); }
+    void TearDown() override { platform::testing::EnableInjectedInput(false); }
+};
+
+const ::testing::Environment* const injectedInput =
+    ::testing::AddGlobalTestEnvironment(new InjectedInput);
+
 constexpr DWORD kLeftCtrl = 0xA2;
 constexpr DWORD kKeyA = 0x41;
 constexpr DWORD kF5 = 0x74;

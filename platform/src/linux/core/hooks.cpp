@@ -98,8 +98,8 @@ bool Deliver(int type, WPARAM message, LPARAM event) {
     return CallFrom(delivery, 0, HC_ACTION, message, event) != 0;
 }
 
-// Tells the input sources; whether any can deliver is not yet acted on.
-void Announce() {
+// Tells the input sources; true when one of them can deliver input to the hooks now there.
+bool Announce() {
     bool keyboard;
     bool mouse;
     {
@@ -108,7 +108,23 @@ void Announce() {
         keyboard = !registry.keyboard.empty();
         mouse = !registry.mouse.empty();
     }
-    NotifyInputSources(keyboard, mouse);
+    return NotifyInputSources(keyboard, mouse);
+}
+
+// Takes hook out of its chain; false when it is no longer there.
+bool Remove(HHOOK hook) {
+    HookRegistry& registry = Registry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (Chain* chain : {&registry.keyboard, &registry.mouse}) {
+        for (auto it = chain->begin(); it != chain->end(); ++it) {
+            if ((*it)->id == hook) {
+                (*it)->removed = true;
+                chain->erase(it);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -178,7 +194,14 @@ extern "C" HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE /*module
         auto& chain = registry.ChainOf(idHook);
         chain.insert(chain.begin(), hook);
     }
-    platform::detail::Announce();
+    // A hook that nothing can ever call is an install that failed: its owner must learn it
+    // (no display, a server without the means to watch input, one that does not answer).
+    if (!platform::detail::Announce()) {
+        platform::detail::Remove(hook->id);
+        platform::detail::Announce();
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return nullptr;
+    }
     return hook->id;
 }
 
@@ -197,22 +220,7 @@ extern "C" LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lP
 }
 
 extern "C" BOOL UnhookWindowsHookEx(HHOOK hook) {
-    bool found = false;
-    {
-        auto& registry = platform::detail::Registry();
-        std::lock_guard<std::mutex> lock(registry.mutex);
-        for (auto* chain : {&registry.keyboard, &registry.mouse}) {
-            for (auto it = chain->begin(); it != chain->end(); ++it) {
-                if ((*it)->id == hook) {
-                    (*it)->removed = true;
-                    chain->erase(it);
-                    found = true;
-                    break;
-                }
-            }
-        }
-    }
-    if (!found) {
+    if (!platform::detail::Remove(hook)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

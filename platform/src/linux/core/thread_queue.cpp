@@ -1,28 +1,33 @@
 // Per-thread message queues. Posts within the process go straight into the queue; posts
-// from other processes arrive as datagrams on a socket named after the thread id, accepted
-// only from processes of the same user.
+// from other processes arrive as datagrams on a path socket named after the thread id, in a
+// folder only this user can enter, and are accepted only from processes of the same user.
 #include "thread_queue.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "hook_chains.h"
 #include "platform/message_pump.h"
+#include "platform/testing/thread_queue.h"
+#include "platform/user_session.h"
 #include "pump_watch_table.h"
 #include "pump_watches.h"
 #include "timeouts.h"
@@ -32,6 +37,12 @@ namespace platform::detail {
 namespace {
 
 constexpr uint32_t kWireMagic = 0x4D534731;  // "MSG1"
+
+// As Windows: a thread's queue holds this many posted messages at most.
+constexpr size_t kPostedLimit = platform::testing::kPostedMessageLimit;
+
+// A flood from another process is taken in over several passes, never in one.
+constexpr int kDatagramsPerPass = platform::testing::kDatagramsPerPumpPass;
 
 // Ready entries of the set taken in one pass; more wait for the next, as the set stays ready.
 constexpr int kReadyPerPass = 64;
@@ -46,13 +57,28 @@ struct WireMessage {
     int64_t lParam;
 };
 
-socklen_t QueueAddress(DWORD threadId, sockaddr_un* address) {
+enum class PostResult { Posted, NoQueue, Full };
+
+// Named in this user's private folder; without one a queue has no name, and only posts from
+// within its process reach it.
+std::string QueuePath(DWORD threadId) {
+    const std::string folder = platform::UserRuntimeFolder();
+    if (folder.empty()) {
+        return folder;
+    }
+    return folder + "/keyloom-queue-" + std::to_string(static_cast<unsigned long>(threadId));
+}
+
+// False when the path does not fit a socket address.
+bool QueueAddress(const std::string& path, sockaddr_un* address, socklen_t* length) {
     std::memset(address, 0, sizeof *address);
     address->sun_family = AF_UNIX;
-    // Abstract namespace (leading NUL): no file to clean up, gone with the socket.
-    const int length = std::snprintf(address->sun_path + 1, sizeof address->sun_path - 1,
-                                     "keyloom-thread-queue-%u", static_cast<unsigned>(threadId));
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    if (path.empty() || path.size() >= sizeof address->sun_path) {
+        return false;
+    }
+    std::memcpy(address->sun_path, path.data(), path.size());
+    *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    return true;
 }
 
 class FileDescriptor {
@@ -95,6 +121,30 @@ bool MatchesFilter(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) 
            (msg.message >= filterMin && msg.message <= filterMax);
 }
 
+// Takes the queue's name. A socket file left by a thread that ended without removing it
+// (a killed process) is taken over once no one answers on it; a live holder keeps it.
+bool BindQueueName(int socket, const std::string& path) {
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!QueueAddress(path, &address, &length)) {
+        return false;
+    }
+    const auto* name = reinterpret_cast<const sockaddr*>(&address);
+    if (bind(socket, name, length) == 0) {
+        return true;
+    }
+    struct stat info;
+    if (errno != EADDRINUSE || lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) ||
+        info.st_uid != geteuid()) {
+        return false;
+    }
+    FileDescriptor probe(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (probe.get() < 0 || connect(probe.get(), name, length) == 0 || errno != ECONNREFUSED) {
+        return false;
+    }
+    return unlink(path.c_str()) == 0 && bind(socket, name, length) == 0;
+}
+
 class ThreadQueue {
 public:
     explicit ThreadQueue(DWORD threadId)
@@ -102,13 +152,17 @@ public:
           wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
           socket_(socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)),
           ready_(epoll_create1(EPOLL_CLOEXEC)) {
-        sockaddr_un address;
-        const socklen_t length = QueueAddress(threadId, &address);
         const int on = 1;
         if (socket_.get() >= 0) {
             setsockopt(socket_.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
             // Without the name only posts from this process arrive; that is all we can offer.
-            bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), length);
+            const std::string path = QueuePath(threadId);
+            struct stat info;
+            if (BindQueueName(socket_.get(), path) && lstat(path.c_str(), &info) == 0) {
+                boundPath_ = path;
+                boundDevice_ = info.st_dev;
+                boundInode_ = info.st_ino;
+            }
         }
         for (int fd : {wake_.get(), socket_.get()}) {
             epoll_event interest{};
@@ -120,15 +174,32 @@ public:
         }
     }
 
+    ~ThreadQueue() {
+        // Only our own socket file goes: a later holder of the name keeps its own.
+        struct stat info;
+        if (!boundPath_.empty() && lstat(boundPath_.c_str(), &info) == 0 &&
+            info.st_dev == boundDevice_ && info.st_ino == boundInode_) {
+            unlink(boundPath_.c_str());
+        }
+    }
+
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+
     DWORD threadId() const { return threadId_; }
     int descriptor() const { return ready_.get(); }
 
-    void Post(const MSG& msg) {
+    // False when the queue is full; a forced post (the quit flag) always goes in.
+    bool Post(const MSG& msg, bool force = false) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            if (!force && messages_.size() >= kPostedLimit) {
+                return false;
+            }
             messages_.push_back(msg);
         }
         Wake();
+        return true;
     }
 
     void Submit(const std::shared_ptr<Task>& task) {
@@ -163,11 +234,19 @@ public:
                 *msg = *it;
                 if (remove) {
                     messages_.erase(it);
+                    if (!socketArmed_ && messages_.size() < kPostedLimit) {
+                        ArmSocket(true);
+                    }
                 }
                 return true;
             }
         }
         return false;
+    }
+
+    size_t Pending() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return messages_.size();
     }
 
     void WaitForActivity() {
@@ -179,6 +258,19 @@ private:
     void Wake() {
         const uint64_t one = 1;
         [[maybe_unused]] ssize_t written = write(wake_.get(), &one, sizeof one);
+    }
+
+    // A full queue stops watching its socket, so that waiting datagrams do not keep the
+    // pump awake; senders meet the full socket and are told the queue is full. Under mutex_.
+    void ArmSocket(bool armed) {
+        if (socket_.get() < 0 || ready_.get() < 0) {
+            return;
+        }
+        epoll_event interest{};
+        interest.events = armed ? static_cast<uint32_t>(EPOLLIN) : 0u;
+        interest.data.u64 = 0;
+        epoll_ctl(ready_.get(), EPOLL_CTL_MOD, socket_.get(), &interest);
+        socketArmed_ = armed;
     }
 
     void RunTasks() {
@@ -206,8 +298,18 @@ private:
         }
     }
 
+    // Reads at most kDatagramsPerPass datagrams; the socket stays ready for the next pass.
     void ReceiveDatagrams() {
-        for (;;) {
+        for (int read = 0; read < kDatagramsPerPass; ++read) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (messages_.size() >= kPostedLimit) {
+                    if (socketArmed_) {
+                        ArmSocket(false);
+                    }
+                    return;
+                }
+            }
             WireMessage wire;
             iovec data{&wire, sizeof wire};
             alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
@@ -216,13 +318,14 @@ private:
             header.msg_iovlen = 1;
             header.msg_control = control;
             header.msg_controllen = sizeof control;
-            const ssize_t got = recvmsg(socket_.get(), &header, MSG_DONTWAIT);
+            // MSG_TRUNC reports a longer datagram's full length, so it cannot pass as a message.
+            const ssize_t got = recvmsg(socket_.get(), &header, MSG_DONTWAIT | MSG_TRUNC);
             if (got < 0) {
                 return;
             }
-            // A longer datagram arrives cut to a message's size: MSG_TRUNC tells it apart.
-            if (got != static_cast<ssize_t>(sizeof wire) || (header.msg_flags & MSG_TRUNC) != 0 ||
-                wire.magic != kWireMagic || !FromSameUser(header)) {
+            if (got != static_cast<ssize_t>(sizeof wire) ||
+                (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0 || wire.magic != kWireMagic ||
+                !FromSameUser(header)) {
                 continue;  // not ours to accept
             }
             MSG msg{};
@@ -250,10 +353,14 @@ private:
     FileDescriptor wake_;
     FileDescriptor socket_;
     FileDescriptor ready_;
+    std::string boundPath_;  // empty when the queue has no name
+    dev_t boundDevice_ = 0;
+    ino_t boundInode_ = 0;
     PumpWatchTable watches_{ready_.get()};  // owner thread only
     std::mutex mutex_;
     std::deque<MSG> messages_;
     std::deque<std::shared_ptr<Task>> tasks_;
+    bool socketArmed_ = true;  // under mutex_
 };
 
 // The queues of this process by thread id.
@@ -308,17 +415,24 @@ private:
 
 thread_local QueueHolder currentQueue;
 
-bool PostToOtherProcess(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+// Non-blocking: a queue whose socket is full is a full queue.
+PostResult PostToOtherProcess(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!QueueAddress(QueuePath(threadId), &address, &length)) {
+        return PostResult::NoQueue;
+    }
     FileDescriptor sender(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (sender.get() < 0) {
-        return false;
+        return PostResult::NoQueue;
     }
-    sockaddr_un address;
-    const socklen_t length = QueueAddress(threadId, &address);
     const WireMessage wire{kWireMagic, msg, static_cast<uint64_t>(wParam),
                            static_cast<int64_t>(lParam)};
-    return sendto(sender.get(), &wire, sizeof wire, MSG_DONTWAIT,
-                  reinterpret_cast<const sockaddr*>(&address), length) == sizeof wire;
+    if (sendto(sender.get(), &wire, sizeof wire, MSG_DONTWAIT,
+               reinterpret_cast<const sockaddr*>(&address), length) == sizeof wire) {
+        return PostResult::Posted;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK ? PostResult::Full : PostResult::NoQueue;
 }
 
 BOOL Pump(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg, bool wait) {
@@ -341,13 +455,12 @@ void EnsureCurrentThreadQueue() {
     currentQueue.Get();
 }
 
-bool PostToLocalThread(DWORD threadId, const MSG& msg) {
+LocalPost PostToLocalThread(DWORD threadId, const MSG& msg) {
     std::shared_ptr<ThreadQueue> queue = FindQueue(threadId);
     if (!queue) {
-        return false;
+        return LocalPost::NoQueue;
     }
-    queue->Post(msg);
-    return true;
+    return queue->Post(msg) ? LocalPost::Posted : LocalPost::Full;
 }
 
 bool RunOnThread(DWORD threadId, const std::function<void()>& work, DWORD timeoutMs) {
@@ -371,6 +484,11 @@ bool RunOnThread(DWORD threadId, const std::function<void()>& work, DWORD timeou
     }
     task->changed.wait(lock, [&] { return task->state == Task::State::Done; });
     return true;
+}
+
+// The quit request is a flag on Windows, outside the posted-message limit.
+void PostQuitToCurrentThread(const MSG& quit) {
+    currentQueue.Get().Post(quit, true);
 }
 
 WindowDispatcher SetWindowDispatcher(WindowDispatcher dispatcher) {
@@ -405,15 +523,45 @@ void ServePendingHooks() {
 
 }  // namespace platform
 
+namespace platform::testing {
+
+std::size_t PendingPostedMessages() {
+    return detail::currentQueue.Get().Pending();
+}
+
+std::string ThreadQueuePath(DWORD threadId) {
+    return detail::QueuePath(threadId);
+}
+
+}  // namespace platform::testing
+
 extern "C" BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+    using platform::detail::LocalPost;
+    using platform::detail::PostResult;
     MSG local{};
     local.message = msg;
     local.wParam = wParam;
     local.lParam = lParam;
     local.time = platform::detail::TickCount();
-    if (platform::detail::PostToLocalThread(threadId, local) ||
-        platform::detail::PostToOtherProcess(threadId, msg, wParam, lParam)) {
-        return TRUE;
+    PostResult result = PostResult::NoQueue;
+    switch (platform::detail::PostToLocalThread(threadId, local)) {
+        case LocalPost::Posted:
+            return TRUE;
+        case LocalPost::Full:
+            result = PostResult::Full;
+            break;
+        case LocalPost::NoQueue:
+            result = platform::detail::PostToOtherProcess(threadId, msg, wParam, lParam);
+            break;
+    }
+    switch (result) {
+        case PostResult::Posted:
+            return TRUE;
+        case PostResult::Full:
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            return FALSE;
+        case PostResult::NoQueue:
+            break;
     }
     SetLastError(ERROR_INVALID_THREAD_ID);
     return FALSE;
@@ -425,7 +573,7 @@ extern "C" void PostQuitMessage(int exitCode) {
     quit.wParam = static_cast<WPARAM>(exitCode);
     quit.time = platform::detail::TickCount();
     platform::detail::EnsureCurrentThreadQueue();
-    platform::detail::PostToLocalThread(GetCurrentThreadId(), quit);
+    platform::detail::PostQuitToCurrentThread(quit);
 }
 
 extern "C" BOOL GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {

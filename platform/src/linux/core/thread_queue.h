@@ -11,8 +11,14 @@ namespace platform::detail {
 // Creates the calling thread's queue if it has none (idempotent).
 void EnsureCurrentThreadQueue();
 
-// Appends msg to the queue of a thread of this process. False when that thread has no queue.
-bool PostToLocalThread(DWORD threadId, const MSG& msg);
+enum class LocalPost { Posted, NoQueue, Full };
+
+// Appends msg to the queue of a thread of this process; Full when that queue already holds
+// its limit of posted messages.
+LocalPost PostToLocalThread(DWORD threadId, const MSG& msg);
+
+// Posts WM_QUIT to the calling thread's queue, even a full one.
+void PostQuitToCurrentThread(const MSG& quit);
 
 // Runs task on thread threadId inside its message pump (GetMessageW, PeekMessageW or
 // ServePendingHooks) and waits for it; runs it at once when threadId is the caller. False

@@ -2,9 +2,32 @@
 #include "platform/testing/input.h"
 
 #include "platform/input_source.h"
+#include "../core/input_sources.h"
 #include "../core/timeouts.h"
 
+#include <atomic>
+
 namespace platform::testing {
+namespace {
+
+// The injection functions as an input source: it can deliver to any hook, once enabled.
+class InjectionSource final : public detail::InputSource {
+public:
+    bool HookChainsChanged(bool keyboardHooks, bool mouseHooks) override {
+        return enabled && (keyboardHooks || mouseHooks);
+    }
+
+    std::atomic<bool> enabled{false};
+};
+
+InjectionSource injectionSource;
+const bool injectionSourceRegistered = detail::AddInputSource(injectionSource);
+
+}  // namespace
+
+void EnableInjectedInput(bool enabled) {
+    injectionSource.enabled = enabled;
+}
 
 bool InjectKey(DWORD vkCode, DWORD scanCode, bool up, bool extended, bool alt) {
     KBDLLHOOKSTRUCT event{};

@@ -54,11 +54,17 @@ extern "C" BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lP
     msg.lParam = lParam;
     msg.time = platform::detail::TickCount();
     msg.pt = services.pointer.Cursor();
-    if (!platform::detail::PostToLocalThread(record->ownerThread, msg)) {
-        SetLastError(platform::detail::kErrorInvalidWindowHandle);
-        return FALSE;
+    switch (platform::detail::PostToLocalThread(record->ownerThread, msg)) {
+        case platform::detail::LocalPost::Posted:
+            return TRUE;
+        case platform::detail::LocalPost::Full:
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            return FALSE;
+        case platform::detail::LocalPost::NoQueue:
+            break;
     }
-    return TRUE;
+    SetLastError(platform::detail::kErrorInvalidWindowHandle);
+    return FALSE;
 }
 
 extern "C" LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

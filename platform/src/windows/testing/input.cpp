@@ -46,6 +46,8 @@ LONG Normalised(LONG value, int extent) {
 
 }  // namespace
 
+void EnableInjectedInput(bool /*enabled*/) {}
+
 // alt is the system's to decide on Windows: it makes WM_SYS* messages from its own key
 // state (Alt held, or F10), and an injected key cannot carry the flag by itself.
 bool InjectKey(DWORD vkCode, DWORD scanCode, bool up, bool extended, bool /*alt*/) {
