@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the sanitizer builds (address+undefined for
-# everything, thread for the threaded plug-ins), the Windows build of the plug-ins under
-# Wine, a short run of every fuzzing harness, then the plain build, which also builds the Debian package and checks it. Each build
-# is a preset of CMakePresets.json, so an IDE runs the same builds and test selections.
+# everything, thread for the threaded plug-ins), a short run of every fuzzing harness, the
+# Windows build of the plug-ins under Wine, then the plain build, which also builds the
+# Debian package and checks it. Each build is a preset of CMakePresets.json, so an IDE runs
+# the same builds and test selections.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
