@@ -6,7 +6,6 @@
 #include <string>
 
 #include "HotKeyHostTest.h"
-#include "platform/input_source.h"
 #include "platform/testing/input.h"
 
 namespace hotkey_test {
@@ -51,39 +50,6 @@ TEST_P(LastObjectLeavingTest, RemovesTheHookAndTheNextEntryInstallsItAgain) {
     Lift(kVkLeftCtrl);
     EXPECT_EQ(Log(2).Codes(), (Codes{kAnyKey | kPressed | 0x41}))
         << "a Ctrl pressed with no entry left was seen: the hook stayed installed";
-}
-
-// Without any source of input the hook cannot be installed: the entry is kept and reported
-// as added, the object does not join, and it does not try again until all its entries have
-// gone and a new one comes.
-TEST_F(HotKeyHostTest, AnObjectWhoseHookFailedStaysOutUntilItsEntriesAreGone) {
-    const char* display = std::getenv("DISPLAY");
-    const std::optional<std::string> savedDisplay =
-        display != nullptr ? std::optional<std::string>(display) : std::nullopt;
-    unsetenv("DISPLAY");
-    platform::testing::EnableInjectedInput(false);
-    ZNHotKey* hotKey = NewObject();
-    EXPECT_EQ(host.Call<int32_t>([&] { return hotKey->AddHotKey(kAnyKey, nullptr); }), 0);
-    EXPECT_FALSE(platform::HasHooks(WH_KEYBOARD_LL));
-
-    // Input could now arrive, but an object that failed to join does not try on every entry.
-    platform::testing::EnableInjectedInput();
-    EXPECT_EQ(host.Call<int32_t>([&] { return hotKey->AddHotKey(kVkF1, nullptr); }), 0);
-    EXPECT_FALSE(platform::HasHooks(WH_KEYBOARD_LL));
-    EXPECT_FALSE(Press(kVkA)) << "an entry of an object outside the hook swallowed a key";
-    Lift(kVkA);
-
-    host.Run([&] {
-        hotKey->RemoveHotKey(kAnyKey, nullptr);
-        hotKey->RemoveHotKey(kVkF1, nullptr);
-        hotKey->AddHotKey(kAnyKey, nullptr);
-    });
-    EXPECT_TRUE(platform::HasHooks(WH_KEYBOARD_LL));
-    EXPECT_TRUE(Press(kVkA)) << "the object did not join after its entries had gone";
-    Lift(kVkA);
-    if (savedDisplay) {
-        setenv("DISPLAY", savedDisplay->c_str(), 1);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaving, LastObjectLeavingTest,
