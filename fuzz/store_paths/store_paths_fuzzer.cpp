@@ -218,10 +218,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     store->DeleteAllData();
                 }
                 break;
-            default:
-                Check(store->ExportUserFile(0, L"file-link", exportTarget.c_str()) == 0,
-                      "an export followed a link out of the store");
+            default: {
+                // A write or import may have replaced the link by a file of the store's own,
+                // which exports as any other.
+                std::error_code error;
+                const bool stillALink =
+                    fs::is_symlink(fs::symlink_status(base / "UserData/0/file-link", error));
+                const int exported = store->ExportUserFile(0, L"file-link", exportTarget.c_str());
+                Check(!stillALink || exported == 0, "an export followed a link out of the store");
                 break;
+            }
         }
     } catch (...) {
         fuzz::Fail("an exception left the file store");
