@@ -1,7 +1,5 @@
 #include "MacroFileFormat.h"
 
-#include <QHash>
-#include <QStringList>
 #include <QTextCodec>
 #include <cstring>
 
@@ -111,20 +109,30 @@ private:
     Piece<Char> rest;
 };
 
+}  // namespace
+
 // Recordings repeat a handful of actions, key names and pauses thousands of times: equal
-// short texts share one string instead of each step holding a copy of its own.
-class TextPool {
+// short texts share one string instead of each step holding a copy of its own. The slots are
+// fixed, so however many files share a pool its size stays the same.
+class MacroTextPool {
 public:
+    // The actions are known in advance and held as literals, whose copies need no atomic
+    // reference count: a step then costs one count, for its value, instead of two.
+    MacroTextPool() {
+        for (const QString& action :
+             {QStringLiteral("KeyDown"), QStringLiteral("KeyUp"), QStringLiteral("LeftDown"),
+              QStringLiteral("LeftUp"), QStringLiteral("RightDown"), QStringLiteral("RightUp"),
+              QStringLiteral("Delay")}) {
+            slotFor(action.constData(), action.size()) = action;
+        }
+    }
+
     template <typename Char>
     QString get(Piece<Char> text) {
         if (text.size == 0 || text.size > kLongest) {
             return text.toString();
         }
-        uint hash = 2166136261u;
-        for (int i = 0; i < text.size; ++i) {
-            hash = (hash ^ text.at(i)) * 16777619u;
-        }
-        QString& slot = slots[hash % kSlots];
+        QString& slot = slotFor(text.data, text.size);
         if (slot.size() == text.size) {
             const QChar* known = slot.constData();
             int i = 0;
@@ -144,14 +152,26 @@ public:
     }
 
 private:
+    template <typename Char>
+    QString& slotFor(const Char* data, int size) {
+        const Piece<Char> text{data, size};
+        uint hash = 2166136261u;
+        for (int i = 0; i < text.size; ++i) {
+            hash = (hash ^ text.at(i)) * 16777619u;
+        }
+        return slots[hash % kSlots];
+    }
+
     static constexpr int kLongest = 24;
     static constexpr uint kSlots = 509;
     QString slots[kSlots];
 };
 
+namespace {
+
 // A step line is cut at its first space: the action before it, the value after it.
 template <typename Char>
-MacroStep parseStep(Piece<Char> line, TextPool& texts) {
+MacroStep parseStep(Piece<Char> line, MacroTextPool& texts) {
     const int space = line.indexOf(' ');
     if (space < 0) {
         return MacroStep{texts.get(line), QString()};
@@ -159,8 +179,38 @@ MacroStep parseStep(Piece<Char> line, TextPool& texts) {
     return MacroStep{texts.get(line.left(space)), texts.get(line.from(space + 1))};
 }
 
+// A key line is split at every "=", empty parts dropped; exactly two parts make a key and its
+// value, and a later line of the same key wins. Only the three keys a macro uses are kept.
 template <typename Char>
-void parseLines(LineReader<Char> lines, const QString& fileName, MacroScript& script) {
+void readKey(Piece<Char> line, MacroScript& script) {
+    Piece<Char> parts[2];
+    int count = 0;
+    for (Piece<Char> rest = line; rest.size > 0;) {
+        const int end = rest.indexOf('=');
+        const Piece<Char> part = rest.left(end < 0 ? rest.size : end);
+        if (part.size > 0) {
+            if (count == 2) {
+                return;
+            }
+            parts[count++] = part;
+        }
+        rest = end < 0 ? Piece<Char>{rest.data + rest.size, 0} : rest.from(end + 1);
+    }
+    if (count != 2) {
+        return;
+    }
+    if (parts[0].is("ScriptID")) {
+        script.scriptId = parts[1].toString();
+    } else if (parts[0].is("Repeats")) {
+        script.repeats = parts[1].toString();
+    } else if (parts[0].is("StopMode")) {
+        script.stopMode = parts[1].toString();
+    }
+}
+
+template <typename Char>
+void parseLines(LineReader<Char> lines, const QString& fileName, MacroTextPool& texts,
+                MacroScript& script) {
     Piece<Char> line;
     if (!lines.next(line)) {
         return;
@@ -170,27 +220,19 @@ void parseLines(LineReader<Char> lines, const QString& fileName, MacroScript& sc
     bool more = false;
     if (line.is(kGeneralSection)) {
         script.name = fileName.left(qMax(0, fileName.size() - 4));
-        QHash<QString, QString> keys;
         while ((more = lines.next(line))) {
             if (line.size == 0) {
                 more = lines.next(line);
                 break;
             }
-            const QStringList parts = line.toString().split(QLatin1Char('='), Qt::SkipEmptyParts);
-            if (parts.size() == 2) {
-                keys.insert(parts.at(0), parts.at(1));
-            }
+            readKey(line, script);
         }
-        script.scriptId = keys.value(QStringLiteral("ScriptID"));
-        script.repeats = keys.value(QStringLiteral("Repeats"));
-        script.stopMode = keys.value(QStringLiteral("StopMode"));
     } else {
         more = lines.next(line);
     }
 
     if (more && line.is(kScriptSection)) {
         script.steps.reserve(lines.stepsAtMost());
-        TextPool texts;
         while (lines.next(line)) {
             if (line.size != 0) {
                 script.steps.append(parseStep(line, texts));
@@ -229,6 +271,14 @@ QByteArray MacroFileFormat::serialize(const MacroScript& script) {
 }
 
 MacroScript MacroFileFormat::parse(const QByteArray& content, const QString& fileName) {
+    return Reader().parse(content, fileName);
+}
+
+MacroFileFormat::Reader::Reader() : texts(std::make_unique<MacroTextPool>()) {}
+
+MacroFileFormat::Reader::~Reader() = default;
+
+MacroScript MacroFileFormat::Reader::parse(const QByteArray& content, const QString& fileName) {
     MacroScript script;
     script.fileName = fileName;
     const int skipped = content.startsWith(kByteOrderMark) ? 3 : 0;
@@ -237,10 +287,10 @@ MacroScript MacroFileFormat::parse(const QByteArray& content, const QString& fil
     // Nearly every macro file is ASCII after its mark: read straight from the bytes, which
     // decode to the same characters. Anything else is decoded as a whole first.
     if (isAscii(bytes, size)) {
-        parseLines(LineReader<char>(bytes, size), fileName, script);
+        parseLines(LineReader<char>(bytes, size), fileName, *texts, script);
     } else {
         const QString text = decode(content);
-        parseLines(LineReader<QChar>(text.constData(), text.size()), fileName, script);
+        parseLines(LineReader<QChar>(text.constData(), text.size()), fileName, *texts, script);
     }
     return script;
 }

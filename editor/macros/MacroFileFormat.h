@@ -5,7 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 #include "MacroScript.h"
+
+class MacroTextPool;
 
 class MacroFileFormat {
 public:
@@ -15,4 +19,19 @@ public:
     // Every content yields a macro: what the reading rules cannot use is left empty.
     // The display name always comes from fileName, never from the "Name" key.
     static MacroScript parse(const QByteArray& content, const QString& fileName);
+
+    // Parses one file after another, as parse does. The macros it reads share their repeated
+    // texts (actions, key names, pauses) across files as well as within each.
+    class Reader {
+    public:
+        Reader();
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+
+        MacroScript parse(const QByteArray& content, const QString& fileName);
+
+    private:
+        std::unique_ptr<MacroTextPool> texts;
+    };
 };

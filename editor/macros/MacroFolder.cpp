@@ -46,20 +46,28 @@ bool readBounded(QFile& file, qint64 limit, QByteArray& content) {
     content.resize(static_cast<int>(size) + 1);
     qint64 filled = 0;
     for (;;) {
-        const qint64 got = file.read(content.data() + filled, content.size() - filled);
+        const qint64 wanted = content.size() - filled;
+        const qint64 got = file.read(content.data() + filled, wanted);
         if (got < 0) {
             return false;
-        }
-        if (got == 0) {
-            break;
         }
         filled += got;
         if (filled > limit) {
             return false;
         }
-        if (filled == content.size()) {
-            content.resize(static_cast<int>(qMin(limit + 1, 2 * filled)));
+        if (got == 0) {
+            break;
         }
+        if (got < wanted) {
+            // QFile reads until it has all it asked for, meets the end or fails. Once the size
+            // found before reading is in, less than asked is the end, and asking again would
+            // cost every file a call more; short of that size, ask again to tell which.
+            if (filled >= size) {
+                break;
+            }
+            continue;
+        }
+        content.resize(static_cast<int>(qMin(limit + 1, 2 * filled)));
     }
     content.resize(static_cast<int>(filled));
     return true;
@@ -77,13 +85,14 @@ MacroScriptList MacroFolder::loadAll() const {
         QDir(folderPath)
             .entryList({QStringLiteral("*.zns")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     QByteArray content;
+    MacroFileFormat::Reader reader;
     for (const QString& entry : entries) {
         QFile file(folderPath + entry);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
             !readBounded(file, kMaxFileSize, content)) {
             continue;
         }
-        scripts.append(MacroFileFormat::parse(content, entry));
+        scripts.append(reader.parse(content, entry));
     }
     return scripts;
 }

@@ -225,16 +225,51 @@ void PrintTo(const ReadCase& row, std::ostream* out) {
 
 class MacroFileReading : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(MacroFileReading, FollowsTheReadingRules) {
-    const ReadCase& row = GetParam();
-    SCOPED_TRACE(row.label);
-    const MacroScript script = MacroFileFormat::parse(row.content, QString::fromUtf8(row.fileName));
+void expectReadAs(const MacroScript& script, const ReadCase& row) {
     EXPECT_EQ(script.fileName, QString::fromUtf8(row.fileName));
     EXPECT_EQ(script.name, QString::fromUtf8(row.name));
     EXPECT_EQ(script.scriptId, QString::fromUtf8(row.scriptId));
     EXPECT_EQ(script.repeats, QString::fromUtf8(row.repeats));
     EXPECT_EQ(script.stopMode, QString::fromUtf8(row.stopMode));
     EXPECT_EQ(script.steps, row.steps);
+}
+
+TEST_P(MacroFileReading, FollowsTheReadingRules) {
+    const ReadCase& row = GetParam();
+    SCOPED_TRACE(row.label);
+    expectReadAs(MacroFileFormat::parse(row.content, QString::fromUtf8(row.fileName)), row);
+}
+
+// A reader shares texts between the files it reads: nothing one file leaves in it may change
+// what a later file reads, however many texts meet in its slots.
+TEST(MacroFileReader, ReadsEveryFileAsItWouldBeReadAlone) {
+    // Thousands of distinct pauses and key names, once in plain ASCII and once with a letter
+    // that takes the decoding path.
+    struct Crowded {
+        QByteArray content = "[General]\n\n[Script]\n";
+        MacroStepList steps;
+    };
+    std::vector<Crowded> crowded(2);
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray pause = QByteArray::number(i);
+        const QByteArray number = QByteArray::number(i % 97);
+        const QByteArray keys[] = {"\"K" + number + "\"", "\"K" + number + "\xC3\xA9\""};
+        for (size_t kind = 0; kind < crowded.size(); ++kind) {
+            crowded[kind].content += "Delay " + pause + "\nKeyDown " + keys[kind] + "\n";
+            crowded[kind].steps << step("Delay", pause) << step("KeyDown", keys[kind]);
+        }
+    }
+
+    MacroFileFormat::Reader reader;
+    for (int round = 0; round < 2; ++round) {
+        for (const ReadCase& row : readCases()) {
+            SCOPED_TRACE(row.label);
+            expectReadAs(reader.parse(row.content, QString::fromUtf8(row.fileName)), row);
+        }
+        for (const Crowded& file : crowded) {
+            EXPECT_EQ(reader.parse(file.content, QStringLiteral("crowded.zns")).steps, file.steps);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, MacroFileReading, testing::ValuesIn(readCases()),

@@ -1,5 +1,7 @@
 // The macro file parser on any file content, as the editor meets the files of its folder.
-// Every content yields a macro; writing that macro and reading it again gives it back.
+// Every content yields a macro; writing that macro and reading it again gives it back; and a
+// reader that has read every earlier input, as the editor reads a whole folder, reads each
+// one as a fresh parse does.
 #include <QByteArray>
 #include <QString>
 
@@ -40,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.fileName != fileName ||
         (read.name != QStringLiteral("fuzz") && !read.name.isEmpty())) {
         fuzz::Fail("the name does not come from the file name");
+    }
+    // Lives across inputs on purpose: what earlier files left in its shared texts must never
+    // show in a later one.
+    static MacroFileFormat::Reader folderReader;
+    const MacroScript shared = folderReader.parse(content, fileName);
+    if (shared.name != read.name || !SameContent(read, shared) || read.steps != shared.steps) {
+        fuzz::Fail("a reader that read other files first reads this one differently");
     }
     const MacroScript again = MacroFileFormat::parse(MacroFileFormat::serialize(read), fileName);
     if (!SameContent(read, again) || again.name != QStringLiteral("fuzz")) {
