@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // show in a later one.
     static MacroFileFormat::Reader folderReader;
     const MacroScript shared = folderReader.parse(content, fileName);
-    if (shared.name != read.name || !SameContent(read, shared) || read.steps != shared.steps) {
+    if (shared.fileName != read.fileName || shared.name != read.name ||
+        shared.scriptId != read.scriptId || shared.repeats != read.repeats ||
+        shared.stopMode != read.stopMode || shared.steps != read.steps) {
         fuzz::Fail("a reader that read other files first reads this one differently");
     }
     const MacroScript again = MacroFileFormat::parse(MacroFileFormat::serialize(read), fileName);
