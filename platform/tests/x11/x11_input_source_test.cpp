@@ -76,6 +76,52 @@ bool Eventually(const std::function<bool()>& condition) {
     return true;
 }
 
+// Holds display :N by its abstract socket, the one Xlib tries first, so that no X server
+// can take that number meanwhile. A silent display listens but accepts and answers nothing:
+// a server that has stopped, as far as a client can tell. A gone display does not listen, so
+// a connection is refused, as once its server has died.
+class ReservedDisplay {
+public:
+    enum class Kind { kSilent, kGone };
+
+    explicit ReservedDisplay(Kind kind) {
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        for (int number = 6100; listener_ >= 0 && number < 6200; ++number) {
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            // Abstract: the first byte stays zero, and the length counts no terminator.
+            path.copy(address.sun_path + 1, path.size());
+            const auto length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+            if (access(path.c_str(), F_OK) != 0 &&
+                bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                (kind == Kind::kGone || listen(listener_, 8) == 0)) {
+                name_ = ":" + std::to_string(number);
+                return;
+            }
+        }
+    }
+    ~ReservedDisplay() { Stop(); }
+    ReservedDisplay(const ReservedDisplay&) = delete;
+    ReservedDisplay& operator=(const ReservedDisplay&) = delete;
+
+    // Empty when no display number was free.
+    const std::string& Name() const { return name_; }
+
+    // Closing the listener resets the connections it never accepted.
+    void Stop() {
+        if (listener_ >= 0) {
+            close(listener_);
+            listener_ = -1;
+        }
+    }
+
+private:
+    int listener_ = -1;
+    std::string name_;
+};
+
 class X11InputSource : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -324,7 +370,12 @@ TEST_F(X11InputSource, ServerThatGoesAwayEndsTheSourceQuietly) {
     server_->Kill();
     EXPECT_TRUE(Eventually([&] { return !source->Running(); }));
     source.reset();
-    // With the server gone nothing can deliver input: hooks do not install, and say why.
+    // With the server gone nothing can deliver input: hooks do not install, and say why. The
+    // dead server's number is free for other tests' servers by now, so a display that stays
+    // gone stands in for it.
+    const ReservedDisplay gone(ReservedDisplay::Kind::kGone);
+    ASSERT_FALSE(gone.Name().empty()) << "no free display number";
+    setenv("DISPLAY", gone.Name().c_str(), 1);
     HookThread hooks;
     EXPECT_FALSE(hooks.Installed());
     EXPECT_EQ(hooks.InstallError(), DWORD{ERROR_DEVICE_NOT_AVAILABLE});
@@ -391,54 +442,12 @@ TEST(X11InputSourceWithoutRecord, HooksDoNotInstall) {
     EXPECT_EQ(SourceThreadCount(), 0u);
 }
 
-// Listens as display :N on the abstract socket that Xlib tries first, accepts nothing and
-// answers nothing: a server that has stopped, as far as a client can tell.
-class SilentServer {
-public:
-    SilentServer() {
-        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        for (int number = 6100; listener_ >= 0 && number < 6200; ++number) {
-            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            // Abstract: the first byte stays zero, and the length counts no terminator.
-            path.copy(address.sun_path + 1, path.size());
-            const auto length =
-                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-            if (access(path.c_str(), F_OK) != 0 &&
-                bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                listen(listener_, 8) == 0) {
-                name_ = ":" + std::to_string(number);
-                return;
-            }
-        }
-    }
-    ~SilentServer() { Stop(); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-
-    // Empty when no display number was free.
-    const std::string& Name() const { return name_; }
-
-    // Closing the listener resets the connections it never accepted.
-    void Stop() {
-        if (listener_ >= 0) {
-            close(listener_);
-            listener_ = -1;
-        }
-    }
-
-private:
-    int listener_ = -1;
-    std::string name_;
-};
-
 // Installing a hook waits for such a server only a bounded time, then fails; another install
 // meanwhile fails at once instead of piling up threads; the thread left waiting ends when the
 // server goes.
 TEST(X11InputSourceSilentServer, HookInstallGivesUpAndTheWaitingThreadEndsWithTheServer) {
     const DisplayVariable restore;
-    SilentServer server;
+    ReservedDisplay server(ReservedDisplay::Kind::kSilent);
     if (server.Name().empty()) {
         GTEST_SKIP() << "no free display number for the silent server";
     }
