@@ -11,19 +11,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "OtherUserSegment.h"
 #include "startup/SingleInstance.h"
 
 namespace {
@@ -122,53 +117,19 @@ TEST_F(EditorProcess, AnotherUsersSegmentOnTheEditorsKeyDoesNotStopIt) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as another user (nobody)";
     }
-    const uid_t nobody = 65534;
     // Shared as /tmp is, so that the other user can make the key file.
     ASSERT_EQ(chmod(QFile::encodeName(privateTemp.path()).constData(), 01777), 0);
     const QByteArray keyFile =
         QFile::encodeName(SingleInstance(QString::fromLatin1(kInstanceKey)).nativeKey());
-    for (const bool running : {true, false}) {
-        SCOPED_TRACE(running ? "running" : "left behind");
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t other = fork();
-        if (other == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
-                _exit(2);
-            }
-            const int fd = open(keyFile.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-            const int id =
-                fd >= 0 ? shmget(ftok(keyFile.constData(), 'Q'), 1, 0600 | IPC_CREAT) : -1;
-            if (id < 0 ||
-                (running && shmat(id, nullptr, SHM_RDONLY) == reinterpret_cast<void*>(-1))) {
-                _exit(3);
-            }
-            const char done = 1;
-            if (write(ready[1], &done, 1) != 1) {
-                _exit(4);
-            }
-            if (running) {
-                pause();
-            }
-            _exit(0);
-        }
-        char done = 0;
-        const bool made = read(ready[0], &done, 1) == 1;
-        close(ready[0]);
-        close(ready[1]);
-        const int segment = shmget(ftok(keyFile.constData(), 'Q'), 0, 0);
-
-        if (made && segment >= 0) {
-            QProcess& editor = start({QStringLiteral("0"), QStringLiteral("1033")});
-            EXPECT_TRUE(waitUntilServing(editor)) << editor.readAllStandardError().toStdString();
-            editor.kill();
-            editor.waitForFinished(10000);
-        }
-        kill(other, SIGKILL);
-        waitpid(other, nullptr, 0);
-        ASSERT_TRUE(made);
-        ASSERT_GE(segment, 0);
-        shmctl(segment, IPC_RMID, nullptr);
+    using Holder = OtherUserSegment::Holder;
+    for (const Holder holder : {Holder::kRunning, Holder::kLeftBehind}) {
+        SCOPED_TRACE(holder == Holder::kRunning ? "running" : "left behind");
+        const OtherUserSegment theirs(keyFile, holder);
+        ASSERT_GE(theirs.id(), 0);
+        QProcess& editor = start({QStringLiteral("0"), QStringLiteral("1033")});
+        EXPECT_TRUE(waitUntilServing(editor)) << editor.readAllStandardError().toStdString();
+        editor.kill();
+        editor.waitForFinished(10000);
     }
 }
 

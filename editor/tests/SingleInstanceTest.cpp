@@ -6,7 +6,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <grp.h>
 #include <signal.h>
@@ -20,11 +19,12 @@
 #include <optional>
 #include <string>
 
+#include "OtherUserSegment.h"
 #include "startup/SingleInstance.h"
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobody = OtherUserSegment::kNobody;
 const QString kKey = QStringLiteral("26258AE5-3940-466D-8B0B-7C21B7C54EF8");
 
 // The System V key Qt uses for a segment: its key file's inode and device, cut to 32 bits.
@@ -46,9 +46,6 @@ protected:
     }
 
     void TearDown() override {
-        if (foreignSegment >= 0) {
-            shmctl(foreignSegment, IPC_RMID, nullptr);
-        }
         restore(savedTemp, "TMPDIR");
         restore(savedRuntime, "XDG_RUNTIME_DIR");
     }
@@ -66,7 +63,6 @@ protected:
     }
 
     QTemporaryDir temp;
-    int foreignSegment = -1;
 
 private:
     std::optional<QByteArray> savedTemp;
@@ -127,51 +123,18 @@ TEST_F(SingleInstanceTest, AnotherUsersSegmentOnTheSameKeyDoesNotStopThisUser) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as another user (nobody)";
     }
-    for (const bool running : {true, false}) {
-        SCOPED_TRACE(running ? "running" : "left behind");
+    using Holder = OtherUserSegment::Holder;
+    for (const Holder holder : {Holder::kRunning, Holder::kLeftBehind}) {
+        SCOPED_TRACE(holder == Holder::kRunning ? "running" : "left behind");
         const QByteArray keyFile = QFile::encodeName(SingleInstance(kKey).nativeKey());
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t other = fork();
-        if (other == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-                _exit(2);
-            }
-            const int fd = open(keyFile.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-            const int id =
-                fd >= 0 ? shmget(ftok(keyFile.constData(), 'Q'), 1, 0600 | IPC_CREAT | IPC_EXCL)
-                        : -1;
-            if (id < 0 ||
-                (running && shmat(id, nullptr, SHM_RDONLY) == reinterpret_cast<void*>(-1))) {
-                _exit(3);
-            }
-            const char done = 1;
-            if (write(ready[1], &done, 1) != 1) {
-                _exit(4);
-            }
-            if (running) {
-                pause();
-            }
-            _exit(0);
-        }
-        char done = 0;
-        ASSERT_EQ(read(ready[0], &done, 1), 1);
-        close(ready[0]);
-        close(ready[1]);
-        foreignSegment = shmget(ftok(keyFile.constData(), 'Q'), 0, 0);
-        ASSERT_GE(foreignSegment, 0);
-
         {
+            const OtherUserSegment theirs(keyFile, holder);
+            ASSERT_GE(theirs.id(), 0);
             SingleInstance mine(kKey);
             EXPECT_TRUE(mine.acquire());
             SingleInstance secondOfMine(kKey);
             EXPECT_FALSE(secondOfMine.acquire());  // still exact within this user
         }
-
-        kill(other, SIGKILL);
-        waitpid(other, nullptr, 0);
-        shmctl(foreignSegment, IPC_RMID, nullptr);
-        foreignSegment = -1;
         QFile::remove(QFile::decodeName(keyFile));
     }
 }
