@@ -186,8 +186,15 @@ bool MakeUserOnlyFolder(const fs::path& folder) {
     if (mkdir(folder.c_str(), kUserOnlyFolder) != 0) {
         return false;
     }
-    // The umask may have taken bits the user needs; the folder is new, so no link here.
-    return chmod(folder.c_str(), kUserOnlyFolder) == 0;
+    // The umask may have taken bits the user needs. The mode is set through the folder just
+    // made, never through a link that could have taken its name meanwhile.
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool moded = fchmod(descriptor, kUserOnlyFolder) == 0;
+    close(descriptor);
+    return moded;
 }
 
 }  // namespace filestore
