@@ -26,12 +26,19 @@ std::size_t CountCode(const std::vector<DeviceEvent>& events, uint32_t code) {
 
 class DeviceEventsTest : public DriverFixture {
 protected:
-    // Reports reach the driver in order, so once a status-word event with this value has
-    // been delivered, everything sent before it has been handled.
+    // Returns once everything sent before has been delivered; the last status word is then
+    // marker. Reports are handled in order, but a delivery pass takes each changed value in
+    // turn: a level flagged while the pass was past the level's turn comes in the next pass,
+    // after a status word sent with it. A lead marker first ends that pass; the next pass
+    // delivers whatever is left before the marker itself.
     void Sync(uint16_t marker) {
+        const uint16_t lead = LeadOf(marker);
+        mouse_->SendStatusWord(lead);
+        ASSERT_TRUE(recorder_.WaitFor({kStatusWord, lead}));
         mouse_->SendStatusWord(marker);
         ASSERT_TRUE(recorder_.WaitFor({kStatusWord, marker}));
     }
+    static uint16_t LeadOf(uint16_t marker) { return marker ^ 0x8000; }
 
     EventRecorder recorder_;
 };
@@ -69,7 +76,7 @@ TEST_F(DeviceEventsTest, ARepeatedStatusProducesNoFurtherEvents) {
     EXPECT_EQ(CountCode(events, kDpiLevel), 2u);
     EXPECT_EQ(CountCode(events, kReportRate), 1u);
     EXPECT_EQ(CountCode(events, kCurrentProfile), 1u);
-    EXPECT_EQ(CountCode(events, kStatusWord), 2u);
+    EXPECT_EQ(CountCode(events, kStatusWord), 4u);  // two syncs of two words each
 }
 
 TEST_F(DeviceEventsTest, ChangesBeforeRegistrationArriveAfterItWithTheirLatestValues) {
@@ -99,7 +106,8 @@ TEST_F(DeviceEventsTest, ReportsOfTheWrongSizeOrIdChangeNothing) {
     ASSERT_TRUE(mouse_->SendRaw({0xBA, 0x20, 0, 0, 0x23, 5, 0, 0}));
     ASSERT_TRUE(mouse_->SendRaw({0xBB, 0x24, 9, 9, 0, 0, 0}));
     Sync(0x0002);
-    EXPECT_THAT(recorder_.Events(), ElementsAre(DeviceEvent{kStatusWord, 2}));
+    EXPECT_THAT(recorder_.Events(),
+                ElementsAre(DeviceEvent{kStatusWord, LeadOf(2)}, DeviceEvent{kStatusWord, 2}));
 }
 
 TEST_F(DeviceEventsTest, AStatusReplyToAQueryAlsoProducesEvents) {
