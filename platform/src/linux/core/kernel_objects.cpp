@@ -12,9 +12,12 @@ struct HandleTable {
     uintptr_t next = 0x100;
 };
 
+// Never destroyed: a thread may still open or close handles while the process exits (one
+// that ends by itself closes its own handle on its way out), as on Windows, where handles
+// last until the process is gone.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* const table = new HandleTable;
+    return *table;
 }
 
 }  // namespace
