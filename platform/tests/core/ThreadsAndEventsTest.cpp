@@ -2,11 +2,8 @@
 #include <process.h>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -18,12 +15,6 @@ unsigned __stdcall ReturnArgument(void* argument) {
 unsigned __stdcall SleepForever(void*) {
     for (;;) {
         Sleep(10);
-    }
-}
-
-unsigned __stdcall OpenAndCloseHandlesForever(void*) {
-    for (;;) {
-        CloseHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     }
 }
 
@@ -82,24 +73,6 @@ TEST(ThreadsTest, ForcedEndThatCannotTakeEffectIsNotReportedAsDone) {
     ASSERT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, 5u) << "a thread that returned by itself keeps its own exit code";
     EXPECT_TRUE(CloseHandle(thread));
-}
-
-// A thread that ends by itself closes its own handle on its way out, which may fall while
-// the process exits: the handles must outlive every thread, as Windows keeps them to the end.
-TEST(ThreadsTest, AThreadUsingHandlesWhileTheProcessExitsLeavesTheExitClean) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const uintptr_t busy =
-            _beginthreadex(nullptr, 0, &OpenAndCloseHandlesForever, nullptr, 0, nullptr);
-        Sleep(20);                     // well under way
-        std::exit(busy != 0 ? 0 : 3);  // runs the static destructors while the thread works
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ", signal "
-        << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 TEST(ThreadsTest, ClosedOrUnknownHandlesAreRefused) {

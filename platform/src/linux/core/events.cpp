@@ -9,6 +9,7 @@
 
 #include "kernel_objects.h"
 #include "timeouts.h"
+#include "process_lifetime.h"
 
 namespace platform::detail {
 namespace {
@@ -59,8 +60,7 @@ struct EventNamespace {
 };
 
 EventNamespace& Names() {
-    static EventNamespace names;
-    return names;
+    return ProcessLifetime<EventNamespace>();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "input_sources.h"
 #include "platform/input_source.h"
 #include "thread_queue.h"
+#include "process_lifetime.h"
 
 namespace platform::detail {
 namespace {
@@ -41,8 +42,7 @@ struct HookRegistry {
 };
 
 HookRegistry& Registry() {
-    static HookRegistry registry;
-    return registry;
+    return ProcessLifetime<HookRegistry>();
 }
 
 // One event on its way through a snapshot of the chain.

@@ -1,4 +1,5 @@
 #include "kernel_objects.h"
+#include "process_lifetime.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -12,12 +13,8 @@ struct HandleTable {
     uintptr_t next = 0x100;
 };
 
-// Never destroyed: a thread may still open or close handles while the process exits (one
-// that ends by itself closes its own handle on its way out), as on Windows, where handles
-// last until the process is gone.
 HandleTable& Table() {
-    static HandleTable* const table = new HandleTable;
-    return *table;
+    return ProcessLifetime<HandleTable>();
 }
 
 }  // namespace

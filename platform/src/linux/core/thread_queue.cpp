@@ -32,6 +32,7 @@
 #include "pump_watches.h"
 #include "timeouts.h"
 #include "window_dispatch.h"
+#include "process_lifetime.h"
 
 namespace platform::detail {
 namespace {
@@ -370,8 +371,7 @@ struct QueueRegistry {
 };
 
 QueueRegistry& Registry() {
-    static QueueRegistry registry;
-    return registry;
+    return ProcessLifetime<QueueRegistry>();
 }
 
 std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId) {

@@ -11,8 +11,9 @@
 #include <mutex>
 #include <string>
 
-#include "../core/wide_text.h"
 #include "../core/host_file.h"
+#include "../core/process_lifetime.h"
+#include "../core/wide_text.h"
 #include "ini_lookup.h"
 #include "profile_text.h"
 
@@ -129,8 +130,7 @@ private:
 };
 
 ProfileCache& SharedProfileCache() {
-    static ProfileCache cache;
-    return cache;
+    return platform::detail::ProcessLifetime<ProfileCache>();
 }
 
 }  // namespace

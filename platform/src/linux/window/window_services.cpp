@@ -1,10 +1,10 @@
 #include "window_services.h"
+#include "../core/process_lifetime.h"
 
 namespace platform::detail {
 
 WindowServices& Services() {
-    static WindowServices services;
-    return services;
+    return ProcessLifetime<WindowServices>();
 }
 
 }  // namespace platform::detail
