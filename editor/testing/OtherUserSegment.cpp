@@ -21,8 +21,7 @@ OtherUserSegment::OtherUserSegment(const QByteArray& keyFile, Holder holder) {
             _exit(2);
         }
         const int fd = open(keyFile.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        const int id =
-            fd >= 0 ? shmget(ftok(keyFile.constData(), 'Q'), 1, 0600 | IPC_CREAT | IPC_EXCL) : -1;
+        const int id = fd >= 0 ? shmget(ftok(keyFile.constData(), 'Q'), 1, 0600 | IPC_CREAT) : -1;
         if (id < 0 || (running && shmat(id, nullptr, SHM_RDONLY) == reinterpret_cast<void*>(-1))) {
             _exit(3);
         }
@@ -42,6 +41,13 @@ OtherUserSegment::OtherUserSegment(const QByteArray& keyFile, Holder holder) {
     close(ready[0]);
     if (made) {
         segment_ = shmget(ftok(keyFile.constData(), 'Q'), 0, 0);
+        // Only a segment the other user made counts: one of this user's on a colliding key
+        // would prove nothing.
+        shmid_ds status{};
+        if (segment_ >= 0 &&
+            (shmctl(segment_, IPC_STAT, &status) != 0 || status.shm_perm.cuid != kNobody)) {
+            segment_ = -1;
+        }
     }
 }
 
