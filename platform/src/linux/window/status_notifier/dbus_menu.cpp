@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../../core/wide_text.h"
+#include "guarded_handler.h"
 
 namespace platform::detail {
 
@@ -32,18 +33,6 @@ std::string Label(const std::wstring& text) {
         }
     }
     return ToUtf8(converted);
-}
-
-// A handler may only end with sdbus::Error: anything else must not cross the C library.
-template <typename Work>
-auto Guarded(Work&& work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const sdbus::Error&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw sdbus::Error("org.freedesktop.DBus.Error.Failed", error.what());
-    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "guarded_handler.h"
+
 namespace platform::detail {
 
 namespace {
@@ -41,17 +43,6 @@ std::vector<Pixmap> Pixmaps(const std::vector<testing::IconBitmap>& bitmaps) {
 std::string ProgramName() {
     const char* name = program_invocation_short_name;
     return name != nullptr && *name != '\0' ? name : "keyloom";
-}
-
-template <typename Work>
-auto Guarded(Work&& work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const sdbus::Error&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw sdbus::Error("org.freedesktop.DBus.Error.Failed", error.what());
-    }
 }
 
 uint32_t EpollEvents(short pollEvents) {
