@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "RatioReporter.h"
-#include "macros/MacroFileFormat.h"
+#include "RecordedMacros.h"
 #include "macros/MacroFolder.h"
 
 namespace {
@@ -15,25 +15,7 @@ namespace {
 // A folder of count macros of 200 recorded steps each, a long recording.
 class MacroFolderFixture {
 public:
-    explicit MacroFolderFixture(int count) {
-        MacroScript script;
-        script.scriptId = QStringLiteral("0D1E2F3A-4B5C-6d7e-8F90-A1B2C3D4E5F6");
-        script.repeats = QStringLiteral("1");
-        script.stopMode = QStringLiteral("1");
-        for (int step = 0; step < 50; ++step) {
-            script.steps.append({QStringLiteral("KeyDown"), QStringLiteral("\"Page Up\"")});
-            script.steps.append({QStringLiteral("Delay"), QString::number(step * 7)});
-            script.steps.append({QStringLiteral("KeyUp"), QStringLiteral("\"Page Up\"")});
-            script.steps.append({QStringLiteral("Delay"), QStringLiteral("50")});
-        }
-        for (int i = 0; i < count; ++i) {
-            script.name = QStringLiteral("Macro%1").arg(i);
-            QFile file(directory.filePath(script.name + QStringLiteral(".zns")));
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(MacroFileFormat::serialize(script));
-            }
-        }
-    }
+    explicit MacroFolderFixture(int count) { bench::WriteRecordedMacros(path(), count, 200); }
 
     QString path() const { return directory.path() + QLatin1Char('/'); }
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "RatioReporter.h"
-#include "macros/MacroFileFormat.h"
+#include "RecordedMacros.h"
 #include "window/MainWindow.h"
 
 namespace {
@@ -21,23 +21,7 @@ public:
     DataFolder(int count, int steps) {
         const QString folder = home.path() + QStringLiteral("/ZNS-V40/UserData/0/zns/");
         QDir().mkpath(folder);
-        MacroScript script;
-        script.scriptId = QStringLiteral("0D1E2F3A-4B5C-6d7e-8F90-A1B2C3D4E5F6");
-        script.repeats = QStringLiteral("1");
-        script.stopMode = QStringLiteral("1");
-        for (int step = 0; step < steps / 4; ++step) {
-            script.steps.append({QStringLiteral("KeyDown"), QStringLiteral("\"Page Up\"")});
-            script.steps.append({QStringLiteral("Delay"), QString::number(step * 7)});
-            script.steps.append({QStringLiteral("KeyUp"), QStringLiteral("\"Page Up\"")});
-            script.steps.append({QStringLiteral("Delay"), QStringLiteral("50")});
-        }
-        for (int i = 0; i < count; ++i) {
-            script.name = QStringLiteral("Macro%1").arg(i);
-            QFile file(folder + script.name + QStringLiteral(".zns"));
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(MacroFileFormat::serialize(script));
-            }
-        }
+        bench::WriteRecordedMacros(folder, count, steps);
     }
 
     QByteArray path() const { return home.path().toUtf8(); }
