@@ -1,5 +1,6 @@
 #include "OtherUserSegment.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -7,6 +8,10 @@
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+constexpr int kKeyFileAttempts = 16;
+}  // namespace
 
 OtherUserSegment::OtherUserSegment(const QByteArray& keyFile, Holder holder) {
     int ready[2];
@@ -20,8 +25,22 @@ OtherUserSegment::OtherUserSegment(const QByteArray& keyFile, Holder holder) {
         if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
             _exit(2);
         }
-        const int fd = open(keyFile.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        const int id = fd >= 0 ? shmget(ftok(keyFile.constData(), 'Q'), 1, 0600 | IPC_CREAT) : -1;
+        // A segment already on the key (say one a killed editor of this user left behind for
+        // a key file long gone) keeps the other user out of it. A key file with another inode
+        // gives another key; each old one stays open, so its inode is not handed out again.
+        int id = -1;
+        for (int attempt = 0; id < 0 && attempt < kKeyFileAttempts; ++attempt) {
+            if (attempt > 0 && unlink(keyFile.constData()) != 0) {
+                _exit(3);
+            }
+            if (open(keyFile.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600) < 0) {
+                _exit(3);
+            }
+            id = shmget(ftok(keyFile.constData(), 'Q'), 1, 0600 | IPC_CREAT | IPC_EXCL);
+            if (id < 0 && errno != EEXIST) {
+                _exit(3);
+            }
+        }
         if (id < 0 || (running && shmat(id, nullptr, SHM_RDONLY) == reinterpret_cast<void*>(-1))) {
             _exit(3);
         }

@@ -1,6 +1,7 @@
 // A System V segment that another user (nobody) holds under the key this user's editor
 // derives from keyFile, as a colliding key-file inode would give it: held by a running
-// process, or left behind by one that was killed. Making it takes root.
+// process, or left behind by one that was killed. Making it takes root. Where a segment holds
+// the key already, the other user makes the key file again: another inode, another key.
 #pragma once
 
 #include <QByteArray>

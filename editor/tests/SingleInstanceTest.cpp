@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -137,6 +138,35 @@ TEST_F(SingleInstanceTest, AnotherUsersSegmentOnTheSameKeyDoesNotStopThisUser) {
         }
         QFile::remove(QFile::decodeName(keyFile));
     }
+}
+
+// The case above needs the other user to get the key. A segment this user left on it (a
+// killed editor's, for a key file long gone whose inode matched) must not stand in the way.
+TEST_F(SingleInstanceTest, AnotherUsersSegmentIsMadeWhereThisUserLeftOneOnTheKey) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user (nobody)";
+    }
+    const QByteArray keyFile = QFile::encodeName(SingleInstance(kKey).nativeKey());
+    {
+        QFile made(QFile::decodeName(keyFile));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(chown(keyFile.constData(), kNobody, kNobody), 0);  // as if the other user made it
+    // Removed however the test ends; when the key was taken already, that segment stays.
+    struct MadeHere {
+        int id;
+        ~MadeHere() {
+            if (id >= 0) {
+                shmctl(id, IPC_RMID, nullptr);
+            }
+        }
+    } const left{shmget(systemKey(QFile::decodeName(keyFile)), 1, 0600 | IPC_CREAT | IPC_EXCL)};
+    ASSERT_TRUE(left.id >= 0 || errno == EEXIST);  // either way the key is taken
+    const OtherUserSegment theirs(keyFile, OtherUserSegment::Holder::kLeftBehind);
+    ASSERT_GE(theirs.id(), 0);
+    EXPECT_NE(theirs.id(), left.id);
+    SingleInstance mine(kKey);
+    EXPECT_TRUE(mine.acquire());
 }
 
 // Keys are per user: another user's editor names another segment.
