@@ -11,6 +11,7 @@
 #include "QtTextsTranslator.h"
 #include "SingleInstance.h"
 #include "StartArguments.h"
+#include "StopRequests.h"
 #include "ThreadMessagePump.h"
 #include "window/MainWindow.h"
 
@@ -91,6 +92,7 @@ int runEditor(int& argc, char** argv) {
         long result = 0;
         window.windowMessage(message, &result);
     });
+    const StopRequests stopRequests;
     window.show();
     return QApplication::exec();
 }

@@ -11,9 +11,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -108,6 +112,27 @@ TEST_F(EditorProcess, SegmentOfACrashedEditorDoesNotLockTheNextOneOut) {
     QProcess& next = start({QStringLiteral("0"), QStringLiteral("2052")});
     EXPECT_TRUE(waitUntilServing(next)) << next.readAllStandardError().toStdString();
     EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+// Ctrl+C, a terminal that closes and the session's end stop the editor as its close button
+// does. Killed, it would leave its segment in the system for good.
+TEST_F(EditorProcess, AStopSignalEndsItAsTheCloseButtonDoesAndTakesItsSegment) {
+    const QByteArray keyFile =
+        QFile::encodeName(SingleInstance(QString::fromLatin1(kInstanceKey)).nativeKey());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        QProcess& editor = start({QStringLiteral("0"), QStringLiteral("1033")});
+        ASSERT_TRUE(waitUntilServing(editor)) << editor.readAllStandardError().toStdString();
+        const int segment = shmget(ftok(keyFile.constData(), 'Q'), 0, 0);
+        ASSERT_GE(segment, 0);
+
+        ASSERT_EQ(kill(static_cast<pid_t>(editor.processId()), signal), 0);
+        ASSERT_TRUE(editor.waitForFinished(10000));
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
+        shmid_ds status{};
+        EXPECT_NE(shmctl(segment, IPC_STAT, &status), 0) << "the segment is still there";
+    }
 }
 
 // Another user (nobody) holds a segment under the very System V key this user's editor
