@@ -36,6 +36,7 @@ struct WindowLog {
     std::mutex mutex;
     std::vector<Received> received;
     UINT menuFlags = 0;
+    bool showsMenu = true;  // on a right click
     std::vector<BOOL> trackResults;
 };
 
@@ -60,12 +61,14 @@ HMENU BuildMenu() {
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     UINT flags = 0;
+    bool showsMenu = true;
     {
         std::lock_guard<std::mutex> lock(Log().mutex);
         Log().received.push_back({message, wParam, lParam});
         flags = Log().menuFlags;
+        showsMenu = Log().showsMenu;
     }
-    if (message == kCallback && LOWORD(lParam) == WM_RBUTTONUP) {
+    if (showsMenu && message == kCallback && LOWORD(lParam) == WM_RBUTTONUP) {
         HMENU menu = BuildMenu();
         const BOOL result = TrackPopupMenu(menu, flags, 0, 0, 0, window, nullptr);
         DestroyMenu(menu);
@@ -84,6 +87,7 @@ protected:
             Log().received.clear();
             Log().trackResults.clear();
             Log().menuFlags = 0;
+            Log().showsMenu = true;
         }
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string name = std::string("sni.") + info->name();
@@ -259,6 +263,22 @@ TEST_F(StatusNotifierTest, RequestsWhileTheMenuIsComingAskTheProgramOnce) {
     panel.Event(0, "opened");
     EXPECT_TRUE(panel.WaitForSignal("LayoutUpdated", updates, kWait));
     EXPECT_EQ(TrackResults().size(), 1u);
+}
+
+// While the program has not shown its menu, replies wait for it; a client that floods the
+// menu then gets most answers at once, with what there is, instead of piling them up.
+TEST_F(StatusNotifierTest, RepliesHeldForAComingMenuAreBounded) {
+    {
+        std::lock_guard<std::mutex> lock(Log().mutex);
+        Log().showsMenu = false;  // the request stays open until it times out
+    }
+    TestPanel panel(Add());
+    constexpr int kLayoutCalls = 400;
+    const std::vector<int> order = panel.FloodReplyOrder(kLayoutCalls, kWait);
+    ASSERT_EQ(order.size(), static_cast<size_t>(kLayoutCalls) + 2) << "replies missing";
+    const auto ping = std::find(order.begin(), order.end(), -1);
+    EXPECT_GE(ping - order.begin(), kLayoutCalls / 2);
+    panel.Ping();  // the item still serves
 }
 
 TEST_F(StatusNotifierTest, ClickedItemsBecomeCommandsAndOthersNothing) {

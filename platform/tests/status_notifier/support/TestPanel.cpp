@@ -194,6 +194,44 @@ void TestPanel::Ping() {
     item_->callMethod("Ping").onInterface("org.freedesktop.DBus.Peer").withTimeout(kCallTimeout);
 }
 
+std::vector<int> TestPanel::FloodReplyOrder(int layouts, std::chrono::milliseconds timeout) {
+    struct Replies {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::vector<int> order;
+    };
+    auto replies = std::make_shared<Replies>();
+    auto record = [replies](int call) {
+        std::lock_guard<std::mutex> lock(replies->mutex);
+        replies->order.push_back(call);
+        replies->arrived.notify_all();
+    };
+    menu_->callMethodAsync("AboutToShow")
+        .onInterface(kMenu)
+        .withTimeout(timeout)
+        .withArguments(int32_t{0})
+        .uponReplyInvoke([record](const sdbus::Error*, bool) { record(0); });
+    for (int call = 1; call <= layouts; ++call) {
+        menu_->callMethodAsync("GetLayout")
+            .onInterface(kMenu)
+            .withTimeout(timeout)
+            .withArguments(int32_t{0}, int32_t{-1}, std::vector<std::string>{})
+            .uponReplyInvoke(
+                [record, call](const sdbus::Error*, uint32_t, const ::Layout&) { record(call); });
+    }
+    item_->callMethodAsync("Ping")
+        .onInterface("org.freedesktop.DBus.Peer")
+        .withTimeout(timeout)
+        .uponReplyInvoke([record](const sdbus::Error*) { record(-1); });
+    std::unique_lock<std::mutex> lock(replies->mutex);
+    const size_t expected = static_cast<size_t>(layouts) + 2;
+    if (!replies->arrived.wait_for(lock, timeout,
+                                   [&] { return replies->order.size() == expected; })) {
+        return {};
+    }
+    return replies->order;
+}
+
 bool TestPanel::HasOwner(const std::string& name) {
     bool owned = false;
     bus_->callMethod("NameHasOwner")

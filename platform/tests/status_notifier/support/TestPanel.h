@@ -56,6 +56,11 @@ public:
     // A bare round trip to the item's connection (org.freedesktop.DBus.Peer.Ping).
     void Ping();
 
+    // A flood as a careless or hostile client sends it, all at once: AboutToShow on the root
+    // (0), `layouts` GetLayout calls (1 to layouts), then a Ping (-1). Gives the order the
+    // replies came in; empty when not all came within timeout.
+    std::vector<int> FloodReplyOrder(int layouts, std::chrono::milliseconds timeout);
+
     // Whether anyone owns a bus name.
     bool HasOwner(const std::string& name);
 

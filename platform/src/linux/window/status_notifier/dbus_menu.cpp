@@ -12,6 +12,9 @@ namespace {
 // Bounds on what a client may ask in one call; real panels ask for a handful.
 constexpr size_t kMaxNames = 64;
 constexpr size_t kMaxIds = 1024;
+// Replies held for a coming menu; one opening asks a few times. Past this, a call is answered
+// at once with what there is, so a client that floods the menu cannot pile up messages.
+constexpr size_t kMaxWaiting = 64;
 constexpr const char* kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 constexpr int32_t kRoot = 0;
 
@@ -66,7 +69,7 @@ void DbusMenu::Register() {
                 if (nodes_.count(parent) == 0) {
                     throw sdbus::Error(kInvalidArgs, "no such item");
                 }
-                if (requestedAt_) {
+                if (requestedAt_ && CanHoldReply()) {
                     waitingLayouts_.push_back({std::move(result), parent, depth, std::move(names)});
                     return;
                 }
@@ -170,7 +173,7 @@ void DbusMenu::Register() {
                     return;
                 }
                 Request();
-                if (requestedAt_) {
+                if (requestedAt_ && CanHoldReply()) {
                     waitingAboutToShow_.push_back(std::move(result));
                 } else {
                     result.returnResults(false);
@@ -198,7 +201,7 @@ void DbusMenu::Register() {
                 if (root) {
                     Request();
                 }
-                if (root && requestedAt_) {
+                if (root && requestedAt_ && CanHoldReply()) {
                     waitingGroups_.push_back(std::move(result));
                 } else {
                     result.returnResults({}, unknown);
@@ -345,6 +348,11 @@ void DbusMenu::OnEvent(int32_t id, const std::string& event) {
             handlers_.closed();
         }
     }
+}
+
+bool DbusMenu::CanHoldReply() const {
+    return waitingAboutToShow_.size() + waitingGroups_.size() + waitingLayouts_.size() <
+           kMaxWaiting;
 }
 
 void DbusMenu::AnswerWaiting() {

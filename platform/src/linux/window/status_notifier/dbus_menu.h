@@ -4,7 +4,8 @@
 // root), while the program builds its menu only when the right click has reached its window.
 // So a request from the desktop asks the program for the menu (MenuRequested); the replies
 // to AboutToShow and to GetLayout that arrive meanwhile wait until the program publishes it
-// (Publish), at most kRequestTimeout; then LayoutUpdated tells every client to fetch it.
+// (Publish), at most kRequestTimeout and a few dozen replies; then LayoutUpdated tells every
+// client to fetch it.
 #pragma once
 
 #include <windows.h>
@@ -68,6 +69,7 @@ private:
     std::map<std::string, sdbus::Variant> Filtered(const Node& node,
                                                    const std::vector<std::string>& names) const;
     void OnEvent(int32_t id, const std::string& event);
+    bool CanHoldReply() const;
     void AnswerWaiting();
 
     std::tuple<uint32_t, Layout> GetLayout(int32_t parent, int32_t depth,
