@@ -11,8 +11,8 @@ namespace platform {
 
 class StopSignals {
 public:
-    // Catches the signals for as long as this object lives. Signals are process-wide:
-    // one object at a time.
+    // Catches the signals for as long as this object lives, except those ignored already
+    // (nohup). Signals are process-wide: one object at a time.
     StopSignals();
     // Puts back the handlers that were there before.
     ~StopSignals();

@@ -50,6 +50,27 @@ TEST_P(StopSignalsTest, IsARequestWhileCaughtAndEndsTheProcessAgainAfter) {
     EXPECT_EQ(WTERMSIG(status), GetParam());
 }
 
+TEST_P(StopSignalsTest, OneIgnoredAtTheStartStaysIgnored) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(GetParam(), SIG_IGN);  // as nohup leaves SIGHUP, or a shell a background job
+        {
+            const platform::StopSignals stop;
+            raise(GetParam());
+            if (stop.fd() < 0 || Readable(stop.fd())) {
+                _exit(2);
+            }
+        }
+        raise(GetParam());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalsTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
