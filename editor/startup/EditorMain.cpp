@@ -72,6 +72,9 @@ int runEditor(int& argc, char** argv) {
     }
     qtMessageHandler = qInstallMessageHandler(quietMessageHandler);
     QApplication application(argc, argv);
+    // Caught before anything is held, and before the host can see the editor: a request
+    // that comes before the event loop waits for it.
+    const StopRequests stopRequests;
     const StartArguments arguments = StartArguments::parse(QCoreApplication::arguments());
     hostThreadId = arguments.hostThreadId;
     startLanguage = arguments.startLanguage;
@@ -92,7 +95,6 @@ int runEditor(int& argc, char** argv) {
         long result = 0;
         window.windowMessage(message, &result);
     });
-    const StopRequests stopRequests;
     window.show();
     return QApplication::exec();
 }
