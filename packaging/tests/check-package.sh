@@ -18,6 +18,18 @@ fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
+# ended <pid>: the exit status of a process this script started, once it has ended; it gets
+# 10 s, then it and its children are killed and the check fails.
+ended() {
+    local pid=$1
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || { wait "$pid"; return; }
+        sleep 0.1
+    done
+    pkill -KILL -P "$pid" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
+    fail "process $pid did not end within 10 s"
+}
 
 echo "== Building the package"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
@@ -97,7 +109,10 @@ mkdir -p "$TMPDIR"
 
 # As the desktop entry starts it: the unpacked keyloomctl (through its link in bin) creates
 # the macro folder and starts the unpacked editor, with standard input at its end.
-"$root/usr/bin/keyloomctl" edit --language en </dev/null >"$scratch/edit-out" 2>"$scratch/edit-err" &
+# A script's background job ignores SIGINT, which keyloomctl leaves ignored; started from a
+# terminal, it gets Ctrl+C. env gives it SIGINT as a terminal would.
+env --default-signal=INT "$root/usr/bin/keyloomctl" edit --language en </dev/null \
+    >"$scratch/edit-out" 2>"$scratch/edit-err" &
 edit=$!
 window=
 for _ in $(seq 300); do
@@ -115,7 +130,7 @@ grep -qF "macros in $XDG_DATA_HOME/ZNS-V40/UserData/0/zns" "$scratch/edit-out" |
 [ "$(stat -c %a "$XDG_DATA_HOME/ZNS-V40/UserData/0/zns")" = 700 ] || fail "macro folder not user-only"
 # Ended as by Ctrl+C, keyloomctl ends the editor with it.
 kill -INT "$edit"
-wait "$edit" || fail "keyloomctl edit ended with $?"
+ended "$edit" || fail "keyloomctl edit ended with $?"
 kill -0 "$editor_pid" 2>/dev/null && fail "the editor outlived keyloomctl edit"
 
 # shot <language id>: starts the editor, waits for its window, saves a picture of the captions
@@ -138,7 +153,7 @@ shot() {
     # The captions of the left column (below the 60-pixel title band).
     import -window root -crop "260x340+$((X + 30))+$((Y + 90))" +repage "$scratch/captions-$language.png"
     kill "$editor"
-    wait "$editor" 2>/dev/null || true
+    ended "$editor" || fail "the editor ended with $? on SIGTERM ($language)"
     if [ -s "$scratch/stderr-$language" ]; then
         cat "$scratch/stderr-$language"
         fail "the editor wrote to standard error ($language)"
